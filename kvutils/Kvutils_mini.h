@@ -1,0 +1,88 @@
+// Small text, number and file helpers used all over the program.
+// Text and number functions build on any platform; the Win32 ones only on Windows.
+#pragma once
+
+#include <ctime>
+#include <string>
+
+#ifdef _WIN32
+#include <windows.h>
+#endif
+
+// ---- Fields and trimming -------------------------------------------------
+
+// Cuts the first field (up to `separator` outside double quotes) off `text`.
+// Both the field and the rest are trimmed. False only for an empty text.
+bool KV_SplitFirstField(std::string& text, std::string& field, char separator);
+// Mirror image of KV_SplitFirstField: cuts the last field off the text.
+bool KV_SplitLastField(std::string& text, std::string& field, char separator);
+
+// Whitespace is exactly blank, tab, CR and LF.
+void KV_Trim(std::string& text);
+void KV_TrimWhitespace(std::string& text);
+void KV_TrimRightWhitespace(std::string& text);
+void KV_RemoveWhitespace(std::string& text);
+
+// Replaces every occurrence of `pattern`; inserted text is never searched again.
+// With `skipEscaped`, a backslash pattern preceded by a backslash is left alone.
+// Returns the number of replacements.
+int KV_ReplaceAll(std::string& text, const std::string& pattern, const std::string& replacement,
+                  bool skipEscaped);
+
+// ASCII-only lower-casing ('A'-'Z').
+std::string KV_ToLower(std::string text);
+// Removes one pair of enclosing double quotes.
+void KV_StripQuotes(std::string& text);
+// Ends the NUL-terminated buffer at the first byte 0x01-0x0D or 0x80-0xFF.
+void KV_CutAtControlChar(char* buffer);
+// True when a (trimmed) field of the comma list equals `item` exactly.
+bool KV_IsInCommaList(const std::string& item, const std::string& list);
+
+// ---- Numbers -------------------------------------------------------------
+
+int KV_StrToInt(const char* text);            // atol rules; 0 for no number
+long KV_StrToLong(const char* text);          // same as KV_StrToInt
+long KV_StrToLongAutoBase(const char* text);  // strtol base 0 ("0x1A", "010", "10")
+bool KV_StrToBool(const char* text);          // "true"/"True"/"TRUE", "false"/..., else atol > 0
+std::string KV_IntToStr(int value);
+std::string KV_LongToStr(long value);
+std::string KV_LongIntToStr(long value);
+std::string KV_ULongToStr(unsigned long value);
+std::string KV_IntToZeroPaddedStr(int value, int width);  // "%0*d"
+std::string KV_BoolToStr(bool value);                     // "true" / "false"
+// ctime() text (with its line feed), "invalid" when the time cannot be converted.
+std::string KV_TimeToText(std::time_t time);
+double KV_Abs(double value);
+
+// ---- Paths and files -----------------------------------------------------
+
+// True when the path is not to be probed: network paths and paths without a drive letter.
+bool KV_ShouldSkipFileCheck(const char* path);
+// True when the path begins with two backslashes.
+bool KV_IsUncPath(const char* path);
+// Removes one trailing '\' or '/' (a one-byte path stays).
+void KV_RemoveTrailingSlash(std::string& path);
+// Writes the text with CR LF line ends (CR, CR LF and lone LF as described in the
+// header). False when the file cannot be opened or writing it fails.
+bool KV_SaveTextToFile(const std::string& text, const std::string& path);
+
+#ifdef _WIN32
+// An existing file (not a folder); network and drive-less paths count as existing unprobed.
+bool KV_FileExists(const char* path);
+
+// ---- Window queries ------------------------------------------------------
+
+// Full rectangle of the monitor nearest to the window (0x0 when the query fails).
+bool KV_GetMonitorRect(HWND window, RECT& rect);
+// True when the window (null: the foreground window) covers its whole monitor.
+bool KV_IsFullScreenAppActive(HWND window);
+
+// Seam for tests: the window handles KV_IsFullScreenAppActive asks the system for.
+struct KV_WindowQueries {
+  HWND (*foreground)();
+  HWND (*desktop)();
+  HWND (*shell)();
+};
+// Null restores the system's queries.
+void KV_SetWindowQueries(const KV_WindowQueries* queries);
+#endif
