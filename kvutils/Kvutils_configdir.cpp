@@ -1,0 +1,266 @@
+// Where the program keeps what the user changes: the configuration folder
+// ("ConfigDir.ini" beside the program), the settings copy into it and the
+// clean-up of VirtualStore copies (Win32).
+#include <windows.h>
+
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+
+#include "kvutils/Kvutils.h"
+#include "kvutils/Kvutils_mini.h"
+#include "kvutils/Kvutils_win.h"
+#include "kvutils/Kvutils_win_mini.h"
+
+namespace {
+
+const size_t kMaxLineBytes = 2022;
+
+int SystemOsMajorVersion() {
+  OSVERSIONINFOA info = {};
+  info.dwOSVersionInfoSize = sizeof info;
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wdeprecated-declarations"
+  if (!GetVersionExA(&info)) return 0;
+#pragma GCC diagnostic pop
+  return static_cast<int>(info.dwMajorVersion);
+}
+
+KV_OsMajorVersionQuery g_osMajorVersion = SystemOsMajorVersion;
+
+std::string WithSlash(std::string folder) {
+  KV_AddTrailingSlash(folder);
+  return folder;
+}
+
+// The documents folder followed by the company-and-product sub-path.
+std::string DocumentsConfigFolder(const std::string& subPath) {
+  std::string folder = "%MYDOCUMENTS%";
+  KV_LaunchFileReplace_Folders(folder);
+  folder = WithSlash(folder) + subPath;
+  return WithSlash(folder);
+}
+
+// Where Windows keeps the per-user copy of a file below Program Files; empty
+// when the system does not virtualise or the file is not below Program Files.
+std::string VirtualStorePath(const std::string& path) {
+  if (!KV_OSIsVistaOrLater()) return std::string();
+  std::string programFiles = "%ProgramFiles%";
+  KV_LaunchFileReplace_Folders(programFiles);
+  if (programFiles.empty()) return std::string();  // no such folder: nothing is below it
+  const std::string prefix = programFiles + "\\";
+  const size_t at = path.find(prefix);
+  if (at == std::string::npos) return std::string();
+  std::string profile = "%PROFILE%";
+  KV_LaunchFileReplace_Folders(profile);
+  if (profile.empty()) return std::string();
+  std::string copy = "%PROFILE%\\AppData\\Local\\VirtualStore\\Program Files\\" +
+                     path.substr(at + prefix.size());
+  KV_LaunchFileReplace_Folders(copy);
+  return copy;
+}
+
+bool ReadWholeFile(const std::string& path, std::string& bytes) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return false;
+  bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  return !in.bad();
+}
+
+bool SameContent(const std::string& a, const std::string& b) {
+  std::string first, second;
+  return ReadWholeFile(a, first) && ReadWholeFile(b, second) && first == second;
+}
+
+// Last-write time of a file, 0 when it cannot be read.
+unsigned long long LastWriteTime(const std::string& path) {
+  FILETIME times[3];
+  if (!KV_GetFileTimes(path.c_str(), times)) return 0;
+  return (static_cast<unsigned long long>(times[2].dwHighDateTime) << 32) | times[2].dwLowDateTime;
+}
+
+// Removes the VirtualStore copy only once the configuration folder holds its content.
+void RemoveShadowIfSaved(const std::string& shadow, const std::string& destination) {
+  if (!shadow.empty() && SameContent(shadow, destination)) KV_RemoveFile(shadow.c_str());
+}
+
+}  // namespace
+
+void KV_SetOsMajorVersionQuery(KV_OsMajorVersionQuery query) {
+  g_osMajorVersion = query != nullptr ? query : SystemOsMajorVersion;
+}
+
+bool KV_OSIsVistaOrLater() { return g_osMajorVersion() >= 6; }
+
+bool KV_ReadKeyValueFromFile(std::string path, std::string key, std::string& value) {
+  value.clear();
+  std::FILE* file = std::fopen(path.c_str(), "rb");
+  if (file == nullptr) return false;
+  bool found = false;
+  bool atEnd = false;
+  while (!found && !atEnd) {
+    // One physical line; what lies beyond the first 2022 bytes is dropped.
+    std::string line;
+    bool any = false;
+    for (;;) {
+      const int c = std::fgetc(file);
+      if (c == EOF) {
+        atEnd = true;
+        break;
+      }
+      any = true;
+      if (c == '\n') break;
+      if (line.size() < kMaxLineBytes) line += static_cast<char>(c);
+    }
+    if (atEnd && std::ferror(file)) break;
+    if (!any) break;
+    while (!line.empty() && static_cast<unsigned char>(line.back()) <= 32) line.pop_back();
+    if (line.size() < 3) continue;
+    if (line[0] == '/' && line[1] == '/') continue;
+    std::string lineKey;
+    KV_SplitFirstField(line, lineKey, '=');
+    if (lineKey == key) {
+      value = line;
+      found = true;
+    }
+  }
+  std::fclose(file);
+  return found;
+}
+
+bool KV_IsFolderWritable(std::string folder) {
+  const std::string probe = folder + "testing_configdir_writability.dat";
+  std::FILE* file = std::fopen(probe.c_str(), "wb");
+  if (file == nullptr) return false;
+  std::fclose(file);
+  KV_DeleteFile(probe);
+  return true;
+}
+
+bool KV_GetConfigDirectory(std::string programFolder, std::string& folder, bool create,
+                           std::string productFolderName, std::string subPath, bool& portable) {
+  if (programFolder.empty()) programFolder = KV_GetExeDirectory(nullptr);
+  KV_AddTrailingSlash(programFolder);
+  portable = false;
+
+  std::string configFile = programFolder + "ConfigDir.ini";
+  if (!KV_FileExists(configFile.c_str())) configFile = programFolder + "ConfigDir_Default.ini";
+
+  std::string value;
+  if (KV_ReadKeyValueFromFile(configFile, "PORTABLE", value) && value != "false" &&
+      value != "FALSE") {
+    portable = true;
+  }
+
+  const std::string fallback = DocumentsConfigFolder(subPath);
+  const std::string defaultFolder =
+      portable || !KV_OSIsVistaOrLater() ? programFolder : fallback;
+  folder = defaultFolder;
+
+  std::string raw;
+  if (KV_ReadKeyValueFromFile(configFile, "CONFIGDIR", raw)) {
+    std::string d = KV_LaunchFileReplaceEnvVars(raw.c_str());
+    if (d == ".") {
+      d = programFolder;
+    } else if (d.compare(0, 2, ".\\") == 0) {
+      d = programFolder + d.substr(2);
+    }
+    KV_ReplaceAll(d, "%EXEDIR%", programFolder, false);
+    KV_ReplaceAll(d, "%APPDIR%", programFolder, false);
+    if (!d.empty()) {
+      folder = WithSlash(d);
+      // A bare variable such as "%APPDATA%" gets the product's own folder below it.
+      if (!raw.empty() && raw.back() == '%' && raw.find("%EXEDIR%") == std::string::npos &&
+          raw.find("%APPDIR%") == std::string::npos && !productFolderName.empty() &&
+          folder.find(productFolderName) == std::string::npos) {
+        folder = WithSlash(folder + subPath);
+      }
+    }
+  }
+
+  if (!KV_FolderExists(folder.c_str()) && create) {
+    KV_CreateDirectories(folder);
+    if (!KV_FolderExists(folder.c_str())) folder = defaultFolder;
+  }
+  KV_AddTrailingSlash(folder);
+  if (KV_IsFolderWritable(folder)) return true;
+  folder = fallback;
+  return KV_IsFolderWritable(folder);
+}
+
+bool KV_DeleteVirtualStoreShadow(std::string path) {
+  const std::string copy = VirtualStorePath(path);
+  if (copy.empty() || !KV_FileExists(copy.c_str())) return false;
+  KV_RemoveFile(copy.c_str());
+  return true;
+}
+
+bool KV_CopyFileToConfigDirIfMissing(std::string programFolder, std::string fileName,
+                                     std::string configFolder, bool create) {
+  if (programFolder.empty()) programFolder = KV_GetExeDirectory(nullptr);
+  KV_AddTrailingSlash(programFolder);
+  const std::string source = programFolder + fileName;
+
+  // A VirtualStore copy can hold the user's only settings (written by an older,
+  // virtualised start). When it is newer than the shipped file, or that file is
+  // gone, it is what goes into the configuration folder, and it is removed only
+  // once the configuration folder holds the same bytes.
+  std::string shadow = VirtualStorePath(source);
+  if (!shadow.empty() && !KV_FileExists(shadow.c_str())) shadow.clear();
+  const bool sourceExists = KV_FileExists(source.c_str());
+  std::string from = source;
+  if (!shadow.empty() && (!sourceExists || LastWriteTime(shadow) > LastWriteTime(source))) {
+    from = shadow;
+  }
+  if (!sourceExists && from != shadow) return true;
+
+  KV_AddTrailingSlash(configFolder);
+  if (programFolder == configFolder) return true;
+
+  if (!KV_FolderExists(configFolder.c_str())) {
+    if (create) KV_CreateDirectories(configFolder);
+    if (!KV_FolderExists(configFolder.c_str())) return false;
+  }
+
+  const std::string destination = configFolder + fileName;
+  if (KV_FileExists(destination.c_str())) {
+    RemoveShadowIfSaved(shadow, destination);
+    return true;
+  }
+  const bool copied = KV_CopyFile(from, destination);
+  if (copied) RemoveShadowIfSaved(shadow, destination);
+  return copied;
+}
+
+bool KV_EnsureConfigSubfolder(std::string subFolderName, std::string baseFolder,
+                              std::string seedFolder) {
+  KV_AddTrailingSlash(baseFolder);
+  const std::string target = baseFolder + subFolderName;
+  if (KV_FolderExists(target.c_str())) return true;
+  KV_CreateDirectories(target);
+  if (!KV_FolderExists(target.c_str())) return false;
+  if (!seedFolder.empty()) {
+    const std::string seed = WithSlash(seedFolder) + subFolderName;
+    if (KV_FolderExists(seed.c_str())) KV_SeedFolderCopy(seed, target);
+  }
+  return true;
+}
+
+bool KV_SeedFolderCopy(std::string source, std::string target) {
+  WIN32_FIND_DATAA entry = {};
+  HANDLE find = FindFirstFileA((source + "\\*.*").c_str(), &entry);
+  if (find == INVALID_HANDLE_VALUE) return true;
+  do {
+    const std::string name = entry.cFileName;
+    if (entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
+      // "." and ".." find their targets present and do nothing.
+      KV_EnsureConfigSubfolder(std::string(), target + "\\" + name, source + "\\" + name);
+    } else {
+      const std::string destination = target + "\\" + name;
+      if (!KV_FileExists(destination.c_str())) KV_CopyFile(source + "\\" + name, destination);
+    }
+    entry = WIN32_FIND_DATAA{};
+  } while (FindNextFileA(find, &entry));
+  FindClose(find);
+  return true;
+}

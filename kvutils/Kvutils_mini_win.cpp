@@ -1,0 +1,62 @@
+// File existence and the full-screen test (Win32).
+#include "kvutils/Kvutils_mini.h"
+
+#include <vector>
+
+bool KV_FileExists(const char* path) {
+  if (path == nullptr || path[0] == '\0') return false;
+  // Network and drive-less paths are never probed (a slow or absent share
+  // must not stall the caller): they count as present.
+  if (KV_ShouldSkipFileCheck(path)) return true;
+  DWORD attributes = GetFileAttributesA(path);
+  return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+bool KV_GetMonitorRect(HWND window, RECT& rect) {
+  MONITORINFO info = {};
+  info.cbSize = sizeof info;
+  GetMonitorInfoA(MonitorFromWindow(window, MONITOR_DEFAULTTONEAREST), &info);
+  rect = info.rcMonitor;  // all zero when the query failed
+  return true;
+}
+
+namespace {
+
+HWND SystemForeground() { return GetForegroundWindow(); }
+HWND SystemDesktop() { return GetDesktopWindow(); }
+HWND SystemShell() { return GetShellWindow(); }
+
+const KV_WindowQueries kSystemQueries = {SystemForeground, SystemDesktop, SystemShell};
+const KV_WindowQueries* g_queries = &kSystemQueries;
+
+}  // namespace
+
+void KV_SetWindowQueries(const KV_WindowQueries* queries) {
+  g_queries = queries != nullptr ? queries : &kSystemQueries;
+}
+
+bool KV_IsFullScreenAppActive(HWND window) {
+  if (window == nullptr) window = g_queries->foreground();
+  if (window == nullptr) return false;
+  if (window == g_queries->desktop()) return false;
+
+  // The desktop shell's own window in front.
+  int length = GetWindowTextLengthA(window) + 1;
+  if (length > 254) length = 254;
+  if (length < 1) length = 1;
+  std::vector<char> title(static_cast<size_t>(length) + 1, '\0');
+  int read = GetWindowTextA(window, title.data(), length);
+  title[read > 0 && read <= length ? static_cast<size_t>(read) : 0] = '\0';
+  if (std::string(title.data()) == "Program Manager") return false;
+
+  if (window == g_queries->shell()) return false;
+
+  RECT monitor;
+  KV_GetMonitorRect(window, monitor);
+  RECT own;
+  if (!GetWindowRect(window, &own)) return false;
+  const LONG monitorWidth = monitor.right - monitor.left;
+  const LONG monitorHeight = monitor.bottom - monitor.top;
+  return own.right - own.left >= monitorWidth - 1 && own.bottom - own.top >= monitorHeight - 1 &&
+         monitorHeight > 10 && monitorWidth > 10;
+}
