@@ -1,0 +1,35 @@
+// "Start with Windows": a string value under HKCU\...\CurrentVersion\Run named
+// after the application title, holding "\"<exe path>\" /autorun".
+#pragma once
+
+#include <string>
+
+class TacAppAutoRun {
+public:
+  static const char* const RunKey;  // "Software\Microsoft\Windows\CurrentVersion\Run"
+  static const char* const Switch;  // "/autorun"
+
+  // `title` names the value (the executable's path when empty); `exePath` is
+  // the program written into it (the running executable when empty).
+  explicit TacAppAutoRun(std::string title = std::string(), std::string exePath = std::string());
+
+  void SetTitle(const std::string& title) { title_ = title; }
+  // The name of the Run value.
+  std::string ValueName() const;
+  // The data written for this program.
+  std::string CommandLine() const;
+
+  // Whether the Run value exists (whatever program it names).
+  bool AutoRun() const;
+  // Writes the value when switched on and it is missing, deletes it when switched
+  // off; nothing when the state already matches, so an existing value is never
+  // rewritten. False when the registry refused the change.
+  bool SetAutoRun(bool on);
+
+  // True when the program's command line holds "/autorun".
+  static bool StartedByAutoRun(const char* commandLine);
+
+private:
+  std::string title_;
+  std::string exePath_;
+};

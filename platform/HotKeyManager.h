@@ -1,0 +1,48 @@
+// System-wide hotkeys stored as shortcut words: the virtual-key code in the low
+// byte plus 0x2000 for Shift, 0x4000 for Ctrl and 0x8000 for Alt.
+#pragma once
+
+#include <windows.h>
+
+#include <functional>
+#include <vector>
+
+constexpr WORD kShortcutShift = 0x2000;
+constexpr WORD kShortcutCtrl = 0x4000;
+constexpr WORD kShortcutAlt = 0x8000;
+
+// MOD_SHIFT / MOD_CONTROL / MOD_ALT of a shortcut word.
+UINT HotKeyShortcutToModifiers(WORD shortcut);
+// Virtual-key code of a shortcut word (its low byte).
+UINT HotKeyShortcutToVirtualKey(WORD shortcut);
+// Shortcut word from MOD_* flags (other flags ignored) and a virtual-key code.
+WORD HotKeyToShortcut(UINT modifiers, UINT virtualKey);
+
+class THotKeyManager {
+public:
+  THotKeyManager() = default;
+  ~THotKeyManager();
+  THotKeyManager(const THotKeyManager&) = delete;
+  THotKeyManager& operator=(const THotKeyManager&) = delete;
+
+  // Registers the hotkey system-wide. Returns its id (never 0), or 0 when the
+  // system refuses it (taken by another program, or no key in the word).
+  WORD AddHotKey(WORD shortcut);
+  // Unregisters every hotkey this manager registered.
+  void ClearHotKeys();
+  size_t Count() const { return ids_.size(); }
+  // The window that receives WM_HOTKEY (created on the first AddHotKey).
+  HWND Handle() const { return hwnd_; }
+
+  // Fired from WM_HOTKEY: the pressed shortcut word and the id of its hotkey.
+  std::function<void(WORD hotkey, WPARAM index)> OnHotKeyPressed;
+
+private:
+  static LRESULT CALLBACK WndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
+  bool EnsureWindow();
+  WORD NextFreeId();
+
+  HWND hwnd_ = nullptr;
+  WORD lastId_ = 0;
+  std::vector<WORD> ids_;
+};
