@@ -1,0 +1,47 @@
+#include "books/BookPlatform.h"
+
+#include "kvutils/Kvutils_win.h"
+
+namespace books {
+
+FILETIME FileWriteTime(const std::string& path) {
+  FILETIME times[3] = {};
+  if (!KV_GetFileTimes(path.c_str(), times)) return FILETIME{};
+  return times[2];
+}
+
+bool IsExistingFile(const std::string& path) {
+  DWORD attributes = GetFileAttributesA(path.c_str());
+  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
+}
+
+void ListFolder(const std::string& pattern,
+                const std::function<void(const WIN32_FIND_DATAA&)>& visit) {
+  WIN32_FIND_DATAA data;
+  HANDLE find = FindFirstFileA(pattern.c_str(), &data);
+  if (find == INVALID_HANDLE_VALUE) return;
+  struct Closer {
+    HANDLE handle;
+    ~Closer() { FindClose(handle); }
+  } closer{find};
+  do {
+    visit(data);
+  } while (FindNextFileA(find, &data));
+}
+
+bool CreateTempFileBeside(const std::string& target, std::string& tempPath) {
+  size_t cut = target.find_last_of("\\/");
+  std::string folder = cut == std::string::npos ? "." : target.substr(0, cut == 0 ? 1 : cut);
+  if (folder.size() == 2 && folder[1] == ':') folder += '\\';
+  char name[MAX_PATH];
+  if (GetTempFileNameA(folder.c_str(), "orv", 0, name) == 0) return false;
+  tempPath = name;
+  return true;
+}
+
+bool ReplaceFileWith(const std::string& source, const std::string& target) {
+  return MoveFileExA(source.c_str(), target.c_str(),
+                     MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
+}
+
+}  // namespace books

@@ -1,0 +1,60 @@
+#include "books/BookStore.h"
+
+#include <climits>
+#include <exception>
+
+#include "kvutils/Kvutils_mini.h"
+
+BookStore::~BookStore() { ResetQuotes(); }
+
+void BookStore::ResetMeta(std::string filePath) {
+  ResetQuotes();
+  std::string rest = filePath;
+  KV_SplitLastField(rest, title, '\\');
+  infoText = "No meta info found in this quote file.";
+  linkCaption = "No url found for this quote file.";
+  linkUrl.clear();
+}
+
+void BookStore::ResetQuotes() {
+  UnloadQuotes();
+  quoteCount = 0;
+}
+
+void BookStore::UnloadQuotes() {
+  // swap, not clear(): an unloaded book gives its memory back.
+  std::vector<std::string>().swap(quotes);
+  loaded = false;
+}
+
+void BookStore::SetLoaded(bool load) {
+  if (load && !loaded) {
+    // A copy: the reader resets fields while it reads.
+    std::string bookPath = path;
+    LoadQuoteFile(bookPath.c_str(), true, true);
+  } else if (!load && loaded) {
+    UnloadQuotes();
+  }
+}
+
+std::string BookStore::GetQuote(int index) {
+  SetLoaded(true);
+  if (index >= 0 && index < quoteCount && loaded) return quotes[static_cast<size_t>(index)];
+  return "quotes could not be loaded (#" + KV_IntToStr(index) + ").";
+}
+
+void BookStore::AddQuote(const char* text, size_t length, bool storeText) {
+  if (quoteCount == INT_MAX) return;
+  if (storeText) quotes.emplace_back(text, length);
+  ++quoteCount;
+}
+
+void BookStore::TrimQuoteCapacity() {
+  if (quotes.capacity() - quotes.size() > quotes.size() / 8 + 16) {
+    try {
+      quotes.shrink_to_fit();
+    } catch (const std::exception&) {
+      // Keeping the spare capacity is harmless.
+    }
+  }
+}

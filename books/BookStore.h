@@ -1,0 +1,64 @@
+// One quote book in memory: its quotes, path, meta data and state.
+#pragma once
+
+#include <string>
+#include <vector>
+
+// Quote texts may hold the escapes backslash-n (line break), backslash-t (tab)
+// and a doubled backslash (one backslash).
+class BookStore {
+ public:
+  BookStore() = default;
+  ~BookStore();
+
+  // Reads the book in one of three modes:
+  //   header-only (false, false): meta data and at most two counted quotes;
+  //   count-only  (false, true):  the whole file, counts without keeping text;
+  //   full load   (true,  true):  the whole file, keeps every quote.
+  // "xwqs" and "srt" files go to their own readers; every other file is a
+  // text quote file. False when the file cannot be opened (or, for a
+  // collection, cannot be used).
+  bool LoadQuoteFile(const char* path, bool storeText, bool readAll);
+
+  void ResetMeta(std::string path);
+  void ResetQuotes();
+  void UnloadQuotes();
+  void SetLoaded(bool load);
+  std::string GetQuote(int index);
+
+  std::string GetTitle() { return title; }
+  void SetTitle(std::string newTitle) { title = std::move(newTitle); }
+  std::string GetPath() { return path; }
+  std::string GetLinkUrl() { return linkUrl; }
+  std::string GetLinkCaption() { return linkCaption; }
+  std::string GetInfoText() { return infoText; }
+
+  bool ParseHeaderLine(std::string line);
+  bool LoadZoreRuviveCollection(const char* path, bool storeText, bool readAll);
+  bool LoadSubtitles(const char* path, bool storeText, bool readAll);
+
+  // Writes every quote followed by `separator` to `path` (text mode: LF is
+  // written as CR LF). The target is replaced only once the new file is
+  // complete; on failure it stays as it was.
+  bool ExportQuotes(std::string path, bool multiline, std::string separator);
+  // "(12 entries; 1.50kb) - cached" or "(1.50kb) - on disk".
+  std::string GetStatsText();
+
+  std::vector<std::string> quotes;
+  std::string path;
+  std::string title;
+  std::string linkUrl;
+  std::string linkCaption;
+  std::string infoText;
+  bool loaded = false;
+  int quoteCount = -1;  // -1: never read
+  bool enabled = true;
+
+ private:
+  bool LoadTextQuoteFile(const char* path, bool storeText, bool readAll);
+  // Adds one quote (kept only with storeText). Saturates at INT_MAX so that
+  // quoteCount always equals quotes.size() while loaded.
+  void AddQuote(const char* text, size_t length, bool storeText);
+  // Drops spare capacity left by vector growth after a full load.
+  void TrimQuoteCapacity();
+};

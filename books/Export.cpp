@@ -1,0 +1,98 @@
+// Book export (fortune and single-line layouts) and the statistics text.
+#include <cstdio>
+#include <exception>
+
+#include "books/BookPlatform.h"
+#include "books/BookStore.h"
+#include "kvutils/Kvutils.h"
+#include "kvutils/Kvutils_mini.h"
+#include "kvutils/Kvutils_win.h"
+
+namespace {
+
+// Writes like a text-mode stream of the Windows C run time: every LF goes to
+// the file as CR LF.
+class TextModeWriter {
+ public:
+  explicit TextModeWriter(std::FILE* file) : file_(file) { buffer_.reserve(kSize + 2); }
+  void Write(const std::string& text) {
+    for (char c : text) {
+      if (c == '\n') buffer_ += '\r';
+      buffer_ += c;
+      if (buffer_.size() >= kSize) Flush();
+    }
+  }
+  // True when every byte reached the file.
+  bool Flush() {
+    if (!buffer_.empty() && std::fwrite(buffer_.data(), 1, buffer_.size(), file_) != buffer_.size())
+      failed_ = true;
+    buffer_.clear();
+    return !failed_;
+  }
+
+ private:
+  static constexpr size_t kSize = 256 * 1024;
+  std::FILE* file_;
+  std::string buffer_;
+  bool failed_ = false;
+};
+
+}  // namespace
+
+bool BookStore::ExportQuotes(std::string targetPath, bool multiline, std::string separator) {
+  const bool wasLoaded = loaded;
+  std::string tempPath;
+  std::FILE* file = nullptr;
+  bool written = false;
+  try {
+    SetLoaded(true);
+    // The new file is written beside the target and replaces it only when
+    // complete, so a failed export never destroys the old one.
+    if (books::CreateTempFileBeside(targetPath, tempPath)) {
+      file = std::fopen(tempPath.c_str(), "wb");
+    }
+    if (file != nullptr) {
+      TextModeWriter writer(file);
+      for (int index = 0; index < quoteCount; ++index) {
+        std::string quote = GetQuote(index);
+        if (multiline) {
+          KV_ReplaceAll(quote, "\\r\\n", "\n", true);
+          KV_ReplaceAll(quote, "\\r", "\n", true);
+          KV_ReplaceAll(quote, "\\n", "\n", true);
+        } else {
+          KV_ReplaceAll(quote, "\r\n", "\\n", true);
+          KV_ReplaceAll(quote, "\r", "\\n", true);
+          KV_ReplaceAll(quote, "\n", "\\n", true);
+        }
+        writer.Write(quote);
+        writer.Write(separator);
+      }
+      written = writer.Flush() && std::fflush(file) == 0 && !std::ferror(file);
+    }
+  } catch (const std::exception&) {
+    written = false;
+  }
+  if (file != nullptr && std::fclose(file) != 0) written = false;
+  if (written) written = books::ReplaceFileWith(tempPath, targetPath);
+  if (!written && !tempPath.empty()) KV_RemoveFile(tempPath.c_str());
+  if (!wasLoaded) UnloadQuotes();
+  return written;
+}
+
+std::string BookStore::GetStatsText() {
+  std::string size = KV_FileSizeText(path);
+  std::string text;
+  if (!loaded) {
+    if (quoteCount == -1) {
+      std::string bookPath = path;
+      LoadQuoteFile(bookPath.c_str(), false, true);
+    }
+  }
+  if (!loaded && quoteCount < 1) {
+    text = "(" + size + ")";
+  } else {
+    text = "(" + KV_LongToStr(quoteCount) + " entries; " + size + ")";
+  }
+  text += loaded ? " - cached" : " - on disk";
+  return text;
+}

@@ -1,0 +1,150 @@
+// The text quote file: plain layout (one quote per line), fortune layout
+// (entries between "%" lines), comment lines and the header line.
+#include <cstring>
+#include <exception>
+#include <string_view>
+
+#include "books/BookStore.h"
+#include "books/TextFileReader.h"
+#include "kvutils/Kvutils_mini.h"
+
+namespace {
+
+bool StartsWith(std::string_view text, const char* prefix) {
+  size_t n = std::strlen(prefix);
+  return text.size() >= n && text.compare(0, n, prefix) == 0;
+}
+
+bool StartsWithHeaderTag(std::string_view line) {
+  return StartsWith(line, "Orvane") || StartsWith(line, "VmQuoteFile");
+}
+
+bool HasNonBlank(std::string_view text) {
+  for (char c : text) {
+    if (c != ' ' && c != '\t' && c != '\r' && c != '\n') return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+bool BookStore::LoadQuoteFile(const char* filePath, bool storeText, bool readAll) {
+  const char* safePath = filePath != nullptr ? filePath : "";
+  try {
+    std::string rest = safePath;
+    std::string extension;
+    KV_SplitLastField(rest, extension, '.');
+    if (extension == "xwqs") return LoadZoreRuviveCollection(safePath, storeText, readAll);
+    if (extension == "srt") return LoadSubtitles(safePath, storeText, readAll);
+    return LoadTextQuoteFile(safePath, storeText, readAll);
+  } catch (const std::exception&) {
+    // Out of memory before a reader could take care of it: an unread book.
+    UnloadQuotes();
+    return false;
+  }
+}
+
+bool BookStore::ParseHeaderLine(std::string line) {
+  std::string field;
+  KV_SplitFirstField(line, field, '|');  // the tag
+  KV_SplitFirstField(line, title, '|');
+  KV_SplitFirstField(line, infoText, '|');
+  KV_SplitFirstField(line, linkCaption, '|');
+  KV_SplitFirstField(line, linkUrl, '|');
+  return true;
+}
+
+bool BookStore::LoadTextQuoteFile(const char* filePath, bool storeText, bool readAll) {
+  ResetMeta(filePath);
+  // Only a full load keeps whole lines; the other modes classify each line
+  // from a bounded prefix, so one giant line cannot exhaust memory.
+  books::TextFileReader reader(storeText ? static_cast<size_t>(-1) : books::kBoundedLineKeep,
+                               books::kBlankTabCr);
+  if (!reader.Open(filePath)) return false;
+  path = filePath;
+  quoteCount = 0;
+
+  const bool stopEarly = !storeText && !readAll;
+  bool fortune = false;
+  bool lineBreak = false;
+  std::string entry;          // the entry text (full load)
+  bool entryHasText = false;  // the entry is no quote until a line has text (other modes)
+  std::string work;
+
+  auto endEntry = [&]() {
+    if (storeText) {
+      KV_TrimWhitespace(entry);
+      if (entry.empty()) return;
+      AddQuote(entry.data(), entry.size(), true);
+      entry.clear();
+    } else if (entryHasText) {
+      AddQuote(nullptr, 0, false);
+      entryHasText = false;
+    }
+  };
+
+  auto addLine = [&](const books::TextLine& line) {
+    if (!storeText) {
+      if (line.tailHasOther || HasNonBlank(line.text)) entryHasText = true;
+      return;
+    }
+    work.assign(line.text.data(), line.text.size());
+    KV_TrimRightWhitespace(work);
+    if (entry.empty()) {
+      entry = work;
+    } else if (work.empty() || work == "\\n") {
+      entry += "\\n";
+      lineBreak = true;
+    } else if (work[0] == ' ' || work[0] == '\t') {
+      entry += "\\n";
+      entry += work;
+      lineBreak = false;
+    } else {
+      if (!lineBreak) entry += ' ';
+      entry += work;
+      lineBreak = false;
+    }
+  };
+
+  try {
+    books::TextLine line;
+    while (reader.Next(line)) {
+      const std::string_view text = line.text;
+      if (!fortune && line.length == 0) continue;
+      if (line.length >= 2 && text[0] == '/' && text[1] == '/') continue;
+      const bool separator =
+          (line.length == 1 && text == "%") || (line.length == 2 && text == "%%");
+      if (!fortune && separator) {
+        // The file is in the fortune layout: read it again from the start.
+        fortune = true;
+        quoteCount = 0;
+        quotes.clear();
+        if (!reader.Rewind()) break;
+        continue;
+      }
+      if (quoteCount == 0 && StartsWithHeaderTag(text)) {
+        ParseHeaderLine(std::string(text));
+        if (storeText || readAll) continue;
+        break;
+      }
+      if (quoteCount >= 2 && stopEarly) break;
+      if (!fortune) {
+        AddQuote(text.data(), text.size(), storeText);
+      } else if (separator) {
+        endEntry();
+        lineBreak = false;
+      } else {
+        addLine(line);
+      }
+    }
+  } catch (const std::exception&) {
+    // Out of memory ends the reading like a read error: what was read stays.
+  }
+  try {
+    if (fortune) endEntry();
+  } catch (const std::exception&) {
+  }
+  loaded = storeText;
+  if (storeText) TrimQuoteCapacity();
+  return true;
+}

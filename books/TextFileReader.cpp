@@ -1,0 +1,134 @@
+#include "books/TextFileReader.h"
+
+#include <cstring>
+
+namespace books {
+
+namespace {
+
+// The first read is small so a header-only read of a big book stays cheap.
+constexpr size_t kFirstRead = 16 * 1024;
+constexpr size_t kBlockRead = 512 * 1024;
+
+}  // namespace
+
+const bool kBlankTabCr[256] = {false, false, false, false, false, false, false, false, false, true,
+                               false, false, false, true,  false, false, false, false, false, false,
+                               false, false, false, false, false, false, false, false, false, false,
+                               false, false, true};
+
+TextFileReader::TextFileReader(size_t keepLimit, const bool* ignorable)
+    : keepLimit_(keepLimit), ignorable_(ignorable) {}
+
+TextFileReader::~TextFileReader() {
+  if (file_ != nullptr) std::fclose(file_);
+}
+
+bool TextFileReader::Open(const char* path) {
+  if (file_ != nullptr) std::fclose(file_);
+  file_ = path != nullptr ? std::fopen(path, "rb") : nullptr;
+  if (file_ == nullptr) return false;
+  // The reader keeps its own buffer; stdio's would only add a copy.
+  std::setvbuf(file_, nullptr, _IONBF, 0);
+  pos_ = end_ = 0;
+  nextRead_ = kFirstRead;
+  atEnd_ = failed_ = false;
+  return true;
+}
+
+bool TextFileReader::Rewind() {
+  if (file_ == nullptr || std::fseek(file_, 0, SEEK_SET) != 0) return false;
+  std::clearerr(file_);
+  pos_ = end_ = 0;
+  atEnd_ = failed_ = false;
+  return true;
+}
+
+bool TextFileReader::Fill() {
+  if (atEnd_ || file_ == nullptr) return false;
+  if (buffer_.size() < nextRead_) buffer_.resize(nextRead_);
+  size_t got = std::fread(buffer_.data(), 1, nextRead_, file_);
+  nextRead_ = kBlockRead;
+  if (got == 0) {
+    atEnd_ = true;
+    if (std::ferror(file_)) failed_ = true;
+    return false;
+  }
+  // Text mode: Ctrl-Z ends the file.
+  if (const void* z = std::memchr(buffer_.data(), 0x1A, got)) {
+    got = static_cast<size_t>(static_cast<const char*>(z) - buffer_.data());
+    atEnd_ = true;
+    if (got == 0) return false;
+  }
+  pos_ = 0;
+  end_ = got;
+  return true;
+}
+
+// Appends to the carried line within the keep limit; scans what falls beyond.
+void TextFileReader::Keep(const char* data, size_t size) {
+  if (size == 0) return;
+  size_t room = carry_.size() < keepLimit_ ? keepLimit_ - carry_.size() : 0;
+  size_t take = size < room ? size : room;
+  carry_.append(data, take);
+  if (take < size && !tailHasOther_ && ignorable_ != nullptr) {
+    for (size_t i = take; i < size; ++i) {
+      if (!ignorable_[static_cast<unsigned char>(data[i])]) {
+        tailHasOther_ = true;
+        break;
+      }
+    }
+  } else if (take < size && ignorable_ == nullptr) {
+    tailHasOther_ = true;
+  }
+  length_ += size;
+  lastByte_ = data[size - 1];
+}
+
+bool TextFileReader::Next(TextLine& line) {
+  carry_.clear();
+  length_ = 0;
+  tailHasOther_ = false;
+  lastByte_ = 0;
+  bool started = false;
+  for (;;) {
+    if (pos_ == end_ && !Fill()) break;
+    const char* start = buffer_.data() + pos_;
+    size_t avail = end_ - pos_;
+    const char* lf = static_cast<const char*>(std::memchr(start, '\n', avail));
+    if (lf == nullptr) {
+      Keep(start, avail);
+      pos_ = end_;
+      started = true;
+      continue;
+    }
+    size_t size = static_cast<size_t>(lf - start);
+    pos_ += size + 1;
+    if (!started && size <= keepLimit_) {
+      // The common case: the whole line lies in the buffer.
+      if (size > 0 && start[size - 1] == '\r') --size;
+      line.text = std::string_view(start, size);
+      line.length = size;
+      line.tailHasOther = false;
+      return true;
+    }
+    Keep(start, size);
+    // CR LF reads as LF.
+    if (length_ > 0 && lastByte_ == '\r') {
+      --length_;
+      if (carry_.size() > length_) carry_.pop_back();
+    }
+    line.text = carry_;
+    line.length = length_;
+    line.tailHasOther = tailHasOther_;
+    return true;
+  }
+  if (!started) return false;
+  // The last line has no LF; a CR before the end of the file stays.
+  line.text = carry_;
+  line.length = length_;
+  line.tailHasOther = tailHasOther_;
+  return true;
+}
+
+}  // namespace books

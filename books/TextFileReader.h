@@ -1,0 +1,67 @@
+// Reads a file line by line with the Windows C run time's text-mode rules on
+// every platform: CR LF reads as LF, the byte 0x1A ends the file, a line is
+// everything up to the next LF (no length limit). Reads in large blocks.
+#pragma once
+
+#include <cstddef>
+#include <cstdio>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace books {
+
+struct TextLine {
+  // The line, or its first `keepLimit` bytes; valid until the next Next().
+  std::string_view text;
+  // Length of the whole line (its final CR of a CR LF not counted).
+  unsigned long long length = 0;
+  // A byte past the kept prefix is not in the reader's ignorable set.
+  bool tailHasOther = false;
+};
+
+class TextFileReader {
+ public:
+  // `keepLimit` bounds the bytes kept of one line; the rest of a longer line
+  // is only measured and scanned against `ignorable` (256 flags; CR must be in
+  // it). No limit keeps every line whole.
+  explicit TextFileReader(size_t keepLimit = static_cast<size_t>(-1),
+                          const bool* ignorable = nullptr);
+  ~TextFileReader();
+  TextFileReader(const TextFileReader&) = delete;
+  TextFileReader& operator=(const TextFileReader&) = delete;
+
+  bool Open(const char* path);
+  // Back to the first line; false when the file cannot be positioned.
+  bool Rewind();
+  // The next line; false at the end of the file or on a read error.
+  bool Next(TextLine& line);
+  // A read error ended the file early.
+  bool Failed() const { return failed_; }
+
+ private:
+  bool Fill();
+  void Keep(const char* data, size_t size);
+
+  std::FILE* file_ = nullptr;
+  std::vector<char> buffer_;
+  size_t pos_ = 0;
+  size_t end_ = 0;
+  size_t nextRead_ = 0;
+  bool atEnd_ = false;
+  bool failed_ = false;
+  size_t keepLimit_;
+  const bool* ignorable_;
+  std::string carry_;
+  unsigned long long length_ = 0;
+  bool tailHasOther_ = false;
+  char lastByte_ = 0;
+};
+
+// Ignorable sets for bounded reads.
+extern const bool kBlankTabCr[256];
+
+// Bytes kept of one line in header-only and count-only reads.
+constexpr size_t kBoundedLineKeep = 1u << 20;
+
+}  // namespace books
