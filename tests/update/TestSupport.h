@@ -1,0 +1,110 @@
+// Helpers of the update tests: a temporary folder, files, a loopback HTTP server
+// and a watcher that finds and works the update dialog.
+#pragma once
+
+#include <winsock2.h>
+#include <windows.h>
+
+#include <atomic>
+#include <functional>
+#include <map>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace updtest {
+
+// A fresh folder under the temp folder, removed with everything in it.
+class TempDir {
+ public:
+  TempDir();
+  ~TempDir();
+  TempDir(const TempDir&) = delete;
+  TempDir& operator=(const TempDir&) = delete;
+  // The folder without trailing backslash.
+  const std::string& path() const { return path_; }
+  std::string File(const std::string& name) const { return path_ + "\\" + name; }
+  std::string Write(const std::string& name, const std::string& bytes) const;
+
+ private:
+  std::string path_;
+};
+
+bool WriteFileBytes(const std::string& path, const std::string& bytes);
+bool ReadFileBytes(const std::string& path, std::string* bytes);
+void RemoveTree(const std::string& path);
+// Polls for the file (deadline in milliseconds); true when it appeared.
+bool WaitForFile(const std::string& path, unsigned deadlineMs);
+// The folder of the running test program, without trailing backslash.
+std::string TestExeFolder();
+
+// A small HTTP/1.0 server on 127.0.0.1 (port chosen by the system) in a thread
+// of its own. Unknown paths get 404.
+class LoopbackHttpServer {
+ public:
+  LoopbackHttpServer();
+  ~LoopbackHttpServer();
+  LoopbackHttpServer(const LoopbackHttpServer&) = delete;
+  LoopbackHttpServer& operator=(const LoopbackHttpServer&) = delete;
+
+  void Serve(const std::string& path, const std::string& body, int status = 200);
+  // Sends a body that never ends (until the client goes away).
+  void ServeEndless(const std::string& path);
+  std::string Url(const std::string& path) const;
+  int Hits(const std::string& path) const;
+
+ private:
+  struct Reply {
+    int status = 200;
+    std::string body;
+    bool endless = false;
+  };
+  void Run();
+  void Answer(SOCKET client);
+
+  SOCKET listener_ = INVALID_SOCKET;
+  int port_ = 0;
+  std::atomic<bool> stop_{false};
+  mutable std::mutex mutex_;
+  std::map<std::string, Reply> replies_;
+  std::map<std::string, int> hits_;
+  std::thread thread_;
+};
+
+// What the watcher saw of the update dialog.
+struct DialogSeen {
+  bool shown = false;
+  std::string title;
+  std::string message;
+  std::string body;
+  std::string label;
+  bool webButton = false;
+  bool updaterButton = false;
+  bool doneButton = false;
+  bool bodyVisible = false;
+};
+
+// Runs `action`; when a dialog of this thread appears during it, records it and
+// hands it to `work` (default: press "Done").
+DialogSeen RunWatchingDialog(const std::function<void()>& action,
+                             const std::function<void(HWND)>& work = nullptr);
+
+// Records what the update code would open and show instead of doing it.
+struct ShellRecorder {
+  ShellRecorder();
+  ~ShellRecorder();
+  struct Call {
+    std::string verb, file, parameters, directory;
+    int show;
+  };
+  struct Box {
+    std::string text, caption;
+    UINT type;
+  };
+  static std::vector<Call> calls;
+  static std::vector<Box> boxes;
+  static INT_PTR shellResult;
+};
+
+}  // namespace updtest

@@ -1,0 +1,260 @@
+// The update dialog and the report of the built-in check.
+// TestSupport.h first: winsock2.h must come before windows.h.
+#include "TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include "update/Kvutils_vmu.h"
+#include "update/UpdateDialog.h"
+
+using updtest::DialogSeen;
+using updtest::LoopbackHttpServer;
+using updtest::RunWatchingDialog;
+using updtest::ShellRecorder;
+using updtest::TempDir;
+
+namespace {
+
+const char kDefaultBody[] =
+    "Please visit the Orvane program web page for more information and to learn about the "
+    "latest features.";
+const char kStartup[] = "-shownew -nothingexit -dontoffervmupdaterpage -silenterror";
+
+void Command(HWND dialog, int id) {
+  SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED),
+               reinterpret_cast<LPARAM>(GetDlgItem(dialog, id)));
+}
+
+TEST(UpdateDialog, TextsButtonsAndStoredTexts) {
+  ShellRecorder recorder;
+  DialogSeen seen = RunWatchingDialog([] {
+    KV_ShowUpdateDialog("http://web.test/", "", "", "Title", "Message", "");
+  });
+  ASSERT_TRUE(seen.shown);
+  EXPECT_EQ("Title", seen.title);
+  EXPECT_EQ("Message", seen.message);
+  EXPECT_EQ("", seen.body);
+  EXPECT_TRUE(seen.bodyVisible);
+  EXPECT_EQ("WHAT'S NEW:", seen.label);
+  EXPECT_TRUE(seen.webButton);
+  EXPECT_FALSE(seen.updaterButton);
+  EXPECT_TRUE(seen.doneButton);
+  // The texts stay after the dialog has closed.
+  EXPECT_EQ("Title", dlgTitle);
+  EXPECT_EQ("http://web.test/", dlgWebPageUrl);
+
+  seen = RunWatchingDialog([] {
+    KV_ShowUpdateDialog("", "http://updater.test/", "http://alt.test/", "T2", "M2", "B\r\n2");
+  });
+  EXPECT_FALSE(seen.webButton);  // hidden although an alternative page is set
+  EXPECT_TRUE(seen.updaterButton);
+  EXPECT_EQ("B\r\n2", seen.body);
+  EXPECT_EQ("T2", dlgTitle);
+  EXPECT_EQ("M2", dlgMessage);
+  EXPECT_EQ("B\r\n2", dlgBody);
+  EXPECT_EQ("", dlgWebPageUrl);
+  EXPECT_EQ("http://updater.test/", dlgUpdaterPageUrl);
+  EXPECT_EQ("http://alt.test/", dlgAltWebPageUrl);
+}
+
+TEST(UpdateDialog, PageButtonsOpenPagesAndKeepTheDialogOpen) {
+  ShellRecorder recorder;
+  bool stillOpen = false;
+  RunWatchingDialog(
+      [] { KV_ShowUpdateDialog("http://web.test/", "http://up.test/", "http://alt.test/", "T", "M", "B"); },
+      [&](HWND dialog) {
+        Command(dialog, IDC_KV_WEB_PAGE);
+        Command(dialog, IDC_KV_WEB_PAGE);
+        Command(dialog, IDC_KV_UPDATER_PAGE);
+        Command(dialog, IDCANCEL);  // what Escape sends: nothing happens
+        stillOpen = IsWindow(dialog) && IsWindowVisible(dialog);
+        SendMessageA(GetDlgItem(dialog, IDC_KV_DONE), BM_CLICK, 0, 0);
+      });
+  EXPECT_TRUE(stillOpen);
+  ASSERT_EQ(3u, ShellRecorder::calls.size());
+  EXPECT_EQ("http://alt.test/", ShellRecorder::calls[0].file);
+  EXPECT_EQ("http://alt.test/", ShellRecorder::calls[1].file);
+  EXPECT_EQ("http://up.test/", ShellRecorder::calls[2].file);
+  EXPECT_EQ("open", ShellRecorder::calls[0].verb);
+  EXPECT_EQ("", ShellRecorder::calls[0].parameters);
+  EXPECT_EQ(SW_SHOWNORMAL, ShellRecorder::calls[0].show);
+
+  ShellRecorder::calls.clear();
+  RunWatchingDialog([] { KV_ShowUpdateDialog("http://web.test/", "", "", "T", "M", "B"); },
+                    [](HWND dialog) {
+                      Command(dialog, IDC_KV_WEB_PAGE);
+                      Command(dialog, IDC_KV_UPDATER_PAGE);  // empty address: nothing opened
+                      Command(dialog, IDC_KV_DONE);
+                    });
+  ASSERT_EQ(1u, ShellRecorder::calls.size());
+  EXPECT_EQ("http://web.test/", ShellRecorder::calls[0].file);
+}
+
+TEST(UpdateDialog, ResultsOfOkAndDone) {
+  struct Case {
+    int command;
+    INT_PTR result;
+  } cases[] = {{IDOK, 1}, {IDC_KV_DONE, IDCLOSE}};
+  for (const Case& c : cases) {
+    INT_PTR result = 0;
+    RunWatchingDialog(
+        [&] {
+          result = DialogBoxParamA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(IDD_KV_UPDATE),
+                                   nullptr, UpdateDialogProc, 0);
+        },
+        [&](HWND dialog) { Command(dialog, c.command); });
+    EXPECT_EQ(c.result, result);
+  }
+}
+
+// ---- Built-in check: what the user sees -------------------------------------------
+
+struct Report {
+  DialogSeen dialog;
+  std::vector<ShellRecorder::Box> boxes;
+  std::string opened;  // what the web page button opens
+};
+
+Report RunCheck(const std::string& name, const std::string& folder, const std::string& caption,
+                const std::string& switches) {
+  ShellRecorder recorder;
+  Report report;
+  report.dialog = RunWatchingDialog(
+      [&] { KV_BuiltInUpdateCheck(name, nullptr, folder, caption, switches); },
+      [&](HWND dialog) {
+        if (IsWindowVisible(GetDlgItem(dialog, IDC_KV_WEB_PAGE))) {
+          Command(dialog, IDC_KV_WEB_PAGE);
+          if (!ShellRecorder::calls.empty()) report.opened = ShellRecorder::calls.back().file;
+        }
+        Command(dialog, IDC_KV_DONE);
+      });
+  report.boxes = ShellRecorder::boxes;
+  return report;
+}
+
+class BuiltInCheck : public ::testing::Test {
+ protected:
+  void WriteInfo(const std::string& versionFilePath, const std::string& installed) {
+    program_.Write("Orvane.vmupdate", "<WebPage>http://home.test/</WebPage>\n<Version>" + installed +
+                                          "</Version>\n<VersionFileRemote>" +
+                                          server_.Url(versionFilePath) + "</VersionFileRemote>\n");
+  }
+  std::string Folder() const { return program_.path() + "\\"; }
+
+  LoopbackHttpServer server_;
+  TempDir program_;
+};
+
+TEST_F(BuiltInCheck, WebCheckNotRun) {
+  // No update-info file.
+  EXPECT_FALSE(RunCheck("Orvane", Folder(), "", kStartup).dialog.shown);
+  for (const char* caption : {"Cap", "."}) {
+    Report r = RunCheck("Orvane", Folder(), caption, kStartup);
+    ASSERT_TRUE(r.dialog.shown);
+    EXPECT_EQ(caption, r.dialog.title);
+    EXPECT_EQ("Could not determine web page to check.", r.dialog.message);
+    EXPECT_FALSE(r.dialog.webButton);
+    EXPECT_FALSE(r.dialog.updaterButton);
+    EXPECT_EQ(kDefaultBody, r.dialog.body);
+  }
+  // A web page but no version file address; "-nohelperweb" stops the check too.
+  program_.Write("Orvane.vmupdate", "<WebPage>http://home.test/</WebPage>\n");
+  Report r = RunCheck("Orvane", Folder(), "Cap", "-show");
+  EXPECT_EQ("You can visit the web page and check for updates manually.", r.dialog.message);
+  EXPECT_TRUE(r.dialog.webButton);
+  EXPECT_EQ("http://home.test/", r.opened);
+  WriteInfo("/v.txt", "1.0");
+  server_.Serve("/v.txt", "<Program_Version>1.0</Program_Version>\n");
+  r = RunCheck("Orvane", Folder(), "Cap", "-show -nohelperweb");
+  EXPECT_EQ("You can visit the web page and check for updates manually.", r.dialog.message);
+  EXPECT_EQ(0, server_.Hits("/v.txt"));
+}
+
+TEST_F(BuiltInCheck, SameVersion) {
+  WriteInfo("/v.txt", "1.2");
+  server_.Serve("/v.txt", "<Program_Version>1.2.0</Program_Version>\n");
+  Report r = RunCheck("Orvane", Folder(), "Cap", "-show");
+  EXPECT_FALSE(r.dialog.shown);
+  ASSERT_EQ(1u, r.boxes.size());
+  EXPECT_EQ("Orvane is up to date (v1.2).\r\n\r\n Update check complete.", r.boxes[0].text);
+  EXPECT_EQ("Cap", r.boxes[0].caption);
+  EXPECT_EQ(static_cast<UINT>(MB_OK | MB_ICONINFORMATION), r.boxes[0].type);
+
+  r = RunCheck("", Folder(), "Cap", "-show");
+  ASSERT_EQ(1u, r.boxes.size());
+  EXPECT_EQ("The program is up to date (v1.2).\r\n\r\n Update check complete.", r.boxes[0].text);
+
+  struct Quiet {
+    const char* caption;
+    const char* switches;
+  } quiet[] = {{"Cap", kStartup}, {"Cap", "-shownewer"}, {"Cap", "-nothingexit"}, {"", "-show"},
+               {".", "-show"}};
+  for (const Quiet& q : quiet) {
+    r = RunCheck("Orvane", Folder(), q.caption, q.switches);
+    EXPECT_TRUE(r.boxes.empty()) << q.switches;
+    EXPECT_FALSE(r.dialog.shown) << q.switches;
+  }
+}
+
+TEST_F(BuiltInCheck, NewerOnTheWeb) {
+  WriteInfo("/n/v.txt", "1.2");
+  server_.Serve("/n/v.txt",
+                "<Program_Version>1.3</Program_Version>\n"
+                "<Override_WebPage>https://override.test/</Override_WebPage>\n");
+  server_.Serve("/n/whatsnew.txt", "@1.3\nthree\n@1.2\ntwo\n");
+  Report r = RunCheck("Orvane", Folder(), "", kStartup);
+  ASSERT_TRUE(r.dialog.shown);
+  EXPECT_EQ("Update Check for: Orvane", r.dialog.title);
+  EXPECT_EQ(
+      "A new version of Orvane is available (v1.3).\r\n\r\n"
+      "You can now visit the web page and download the latest update.",
+      r.dialog.message);
+  EXPECT_EQ("@1.3\r\nthree\r\n", r.dialog.body);
+  EXPECT_TRUE(r.dialog.webButton);
+  EXPECT_EQ("https://override.test/", r.opened);
+
+  // No what's-new text: the default body.
+  server_.Serve("/n/v.txt",
+                "<Program_Version>1.3</Program_Version>\n<WhatsNewFile>none</WhatsNewFile>\n");
+  r = RunCheck("Orvane", Folder(), ".", "-show");
+  EXPECT_EQ("Update Check for: Orvane", r.dialog.title);
+  EXPECT_EQ(kDefaultBody, r.dialog.body);
+  EXPECT_EQ("http://home.test/", r.opened);
+}
+
+TEST_F(BuiltInCheck, InstalledNewerOrFailedCheck) {
+  WriteInfo("/v.txt", "1.4");
+  server_.Serve("/v.txt",
+                "<Program_Version>1.3</Program_Version>\n"
+                "<Override_WebPage>file:///C:/Windows/notepad.exe</Override_WebPage>\n");
+  EXPECT_FALSE(RunCheck("Orvane", Folder(), "Cap", kStartup).dialog.shown);
+  Report r = RunCheck("Orvane", Folder(), "Cap", "-show");
+  ASSERT_TRUE(r.dialog.shown);
+  EXPECT_EQ("Cap", r.dialog.title);
+  EXPECT_EQ(
+      "You have a newer version of Orvane (v1.4) than what's on the web (v1.3).\r\n\r\n"
+      "You can visit the web page and check for updates manually.",
+      r.dialog.message);
+  EXPECT_EQ(kDefaultBody, r.dialog.body);
+  EXPECT_EQ("http://home.test/", r.opened);  // the unsafe override is not taken
+
+  // Empty name and caption: "Update Check" alone and two blanks in the body.
+  r = RunCheck("", Folder(), "", "-show");
+  EXPECT_EQ("Update Check", r.dialog.title);
+  EXPECT_EQ(
+      "Please visit the  program web page for more information and to learn about the latest "
+      "features.",
+      r.dialog.body);
+
+  program_.Write("Orvane.vmupdate",
+                 "<WebPage>http://home.test/</WebPage>\n<Version>1.0</Version>\n"
+                 "<VersionFileRemote>http://127.0.0.1:1/v.txt</VersionFileRemote>\n");
+  EXPECT_FALSE(RunCheck("Orvane", Folder(), "Cap", kStartup).dialog.shown);
+  r = RunCheck("Orvane", Folder(), "Cap", "-show");
+  EXPECT_EQ(
+      "Could not download internet version file for Orvane at http://127.0.0.1:1/v.txt\r\n\r\n"
+      "You can visit the web page and check for updates manually.",
+      r.dialog.message);
+}
+
+}  // namespace

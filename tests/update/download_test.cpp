@@ -1,0 +1,266 @@
+// Downloads against the in-process loopback server: overrides, failures, file
+// contents, the web version check and the what's-new download.
+// TestSupport.h first: winsock2.h must come before windows.h.
+#include "TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include "update/Zezariv_ezudevaduda.h"
+
+using updtest::LoopbackHttpServer;
+
+namespace {
+
+const char kRefused[] = "http://127.0.0.1:1/x.txt";
+
+std::string OverrideTo(const std::string& address) {
+  return "<Override_VersionFileRemote>" + address + "</Override_VersionFileRemote>\n";
+}
+
+std::string LocalText(const std::string& path) {
+  std::string text;
+  updtest::ReadFileBytes(path, &text);
+  return text;
+}
+
+TEST(DownloadVersionFile, FollowsTenOverridesToTheLastFile) {
+  LoopbackHttpServer server;
+  for (int i = 0; i < 10; ++i) {
+    server.Serve("/h" + std::to_string(i) + ".txt",
+                 "hop\n" + OverrideTo(server.Url("/h" + std::to_string(i + 1) + ".txt")));
+  }
+  server.Serve("/h10.txt", "<Program_Version>2.0</Program_Version>\n");
+  std::string final, message = "untouched", local;
+  ASSERT_EQ(1, KV_DownloadVersionFile("Orvane", server.Url("/h0.txt"), &final, &message, &local));
+  EXPECT_EQ(server.Url("/h10.txt"), final);
+  EXPECT_EQ("untouched", message);
+  EXPECT_EQ("<Program_Version>2.0</Program_Version>\n", LocalText(local));
+  for (int i = 0; i <= 10; ++i) EXPECT_EQ(1, server.Hits("/h" + std::to_string(i) + ".txt"));
+}
+
+TEST(DownloadVersionFile, AlternatingOverridesStopAfterElevenDownloads) {
+  LoopbackHttpServer server;
+  const std::string a = server.Url("/a.txt"), b = server.Url("/b.txt");
+  server.Serve("/a.txt", OverrideTo(b));
+  server.Serve("/b.txt", OverrideTo(a));
+  std::string final, message, local;
+  EXPECT_EQ(-1, KV_DownloadVersionFile("Orvane", a, &final, &message, &local));
+  EXPECT_EQ(6, server.Hits("/a.txt"));
+  EXPECT_EQ(5, server.Hits("/b.txt"));
+  EXPECT_EQ(b, final);
+  EXPECT_EQ("Too many redirect Overrides for Orvane found in " + b + " (originally " + a +
+                " before redirect)",
+            message);
+  EXPECT_FALSE(local.empty());  // the last downloaded file
+}
+
+TEST(DownloadVersionFile, SelfOverrideAndCaseChangedOverride) {
+  LoopbackHttpServer server;
+  server.Serve("/self.txt", OverrideTo(server.Url("/self.txt")));
+  std::string final, message, local;
+  EXPECT_EQ(1, KV_DownloadVersionFile("Orvane", server.Url("/self.txt"), &final, &message, &local));
+  EXPECT_EQ(1, server.Hits("/self.txt"));
+
+  // Another letter case is another address.
+  server.Serve("/case.txt", OverrideTo(server.Url("/CASE.txt")));
+  server.Serve("/CASE.txt", "done\n");
+  EXPECT_EQ(1, KV_DownloadVersionFile("Orvane", server.Url("/case.txt"), &final, &message, &local));
+  EXPECT_EQ(server.Url("/CASE.txt"), final);
+  EXPECT_EQ(1, server.Hits("/CASE.txt"));
+}
+
+TEST(DownloadVersionFile, FailuresNameTheAddresses) {
+  std::string final, message, local = "stale";
+  EXPECT_EQ(-1, KV_DownloadVersionFile("Orvane", kRefused, &final, &message, &local));
+  EXPECT_EQ(kRefused, final);
+  EXPECT_EQ("", local);
+  EXPECT_EQ(std::string("Could not download internet version file for Orvane at ") + kRefused,
+            message);
+
+  LoopbackHttpServer server;
+  server.Serve("/start.txt", OverrideTo(kRefused));
+  EXPECT_EQ(-1, KV_DownloadVersionFile("Orvane", server.Url("/start.txt"), &final, &message, &local));
+  EXPECT_EQ(std::string("Could not download internet version file for Orvane at ") + kRefused +
+                " (originally " + server.Url("/start.txt") + " before redirect)",
+            message);
+}
+
+TEST(DownloadVersionFile, ErrorStatusIsAFailedDownload) {
+  LoopbackHttpServer server;
+  server.Serve("/gone.txt", "<Program_Version>9</Program_Version>\n", 404);
+  server.Serve("/broken.txt", "<Program_Version>9</Program_Version>\n", 500);
+  for (const char* path : {"/gone.txt", "/broken.txt", "/unknown.txt"}) {
+    std::string final, message, local;
+    EXPECT_EQ(-1, KV_DownloadVersionFile("Orvane", server.Url(path), &final, &message, &local))
+        << path;
+    EXPECT_EQ("Could not download internet version file for Orvane at " + server.Url(path),
+              message);
+  }
+}
+
+TEST(DownloadVersionFile, OverridesToOtherThanWebAddressesAreIgnored) {
+  LoopbackHttpServer server;
+  server.Serve("/file.txt", OverrideTo("file:///C:/windows/win.ini"));
+  server.Serve("/ftp.txt", OverrideTo("ftp://127.0.0.1/x.txt"));
+  server.Serve("/upper.txt", OverrideTo(server.Url("/next.txt").replace(0, 4, "HTTP")));
+  server.Serve("/next.txt", "next\n");
+  for (const char* path : {"/file.txt", "/ftp.txt"}) {
+    std::string final, message, local;
+    EXPECT_EQ(1, KV_DownloadVersionFile("Orvane", server.Url(path), &final, &message, &local));
+    EXPECT_EQ(server.Url(path), final);
+  }
+  std::string final, message, local;
+  EXPECT_EQ(1, KV_DownloadVersionFile("Orvane", server.Url("/upper.txt"), &final, &message, &local));
+  EXPECT_EQ(1, server.Hits("/next.txt"));
+}
+
+TEST(DownloadVersionFile, EndlessBodyIsAbortedAtTheTimeLimit) {
+  LoopbackHttpServer server;
+  server.ServeEndless("/endless.txt");
+  KV_SetDownloadTimeLimit(1000);
+  std::string final, message, local;
+  const DWORD start = GetTickCount();
+  EXPECT_EQ(-1, KV_DownloadVersionFile("Orvane", server.Url("/endless.txt"), &final, &message, &local));
+  KV_SetDownloadTimeLimit(0);
+  EXPECT_LT(GetTickCount() - start, 20000u);
+}
+
+TEST(DownloadFileContents, LimitZeroByteEmptyFileAndDeletion) {
+  LoopbackHttpServer server;
+  server.Serve("/long.txt", "0123456789abcdef");
+  server.Serve("/zero.txt", std::string("before\0after", 12));
+  server.Serve("/empty.txt", "");
+  std::string final, message, contents;
+  EXPECT_EQ(1, KV_DownloadFileContents("Orvane", server.Url("/long.txt"), &final, &message,
+                                       &contents, 10, false));
+  EXPECT_EQ("0123456789", contents);
+  EXPECT_EQ(1, KV_DownloadFileContents("Orvane", server.Url("/zero.txt"), &final, &message,
+                                       &contents, 999999, true));
+  EXPECT_EQ("before", contents);
+  EXPECT_EQ(1, KV_DownloadFileContents("Orvane", server.Url("/empty.txt"), &final, &message,
+                                       &contents, 999999, true));
+  EXPECT_EQ("", contents);
+
+  // The delete flag removes the local copy.
+  std::string local;
+  ASSERT_EQ(1, KV_DownloadVersionFile("Orvane", server.Url("/long.txt"), &final, &message, &local));
+  ASSERT_NE(INVALID_FILE_ATTRIBUTES, GetFileAttributesA(local.c_str()));
+  contents = "";
+  EXPECT_EQ(1, KV_DownloadFileContents("Orvane", server.Url("/long.txt"), &final, &message,
+                                       &contents, 999999, true));
+  EXPECT_EQ(INVALID_FILE_ATTRIBUTES, GetFileAttributesA(local.c_str()));
+
+  contents = "untouched";
+  EXPECT_EQ(-1, KV_DownloadFileContents("Orvane", kRefused, &final, &message, &contents, 99, true));
+  EXPECT_EQ("untouched", contents);
+}
+
+struct WebCheck {
+  int result = 0;
+  std::string webPage = "http://home.test/";
+  std::string alt, message, remote, raw, whatsNew;
+};
+
+WebCheck RunWebCheck(const std::string& address, const std::string& installed) {
+  WebCheck c;
+  c.result = KV_WebCheckVersion("Orvane", address, installed, &c.webPage, &c.alt, &c.message,
+                                &c.remote, &c.raw, &c.whatsNew);
+  return c;
+}
+
+TEST(WebCheckVersion, ResultsMessagesAndWebPageOverride) {
+  LoopbackHttpServer server;
+  server.Serve("/d/v.txt",
+               "<Program_Version>1.3</Program_Version>\n"
+               "<Override_WebPage>https://new.test/page</Override_WebPage>\n");
+  server.Serve("/d/whatsnew.txt", "@1.3\nthree\n@1.2\ntwo\n");
+
+  WebCheck same = RunWebCheck(server.Url("/d/v.txt"), "1.3");
+  EXPECT_EQ(0, same.result);
+  EXPECT_EQ("", same.message);
+  EXPECT_EQ("1.3", same.remote);
+  EXPECT_EQ("https://new.test/page", same.webPage);
+  EXPECT_EQ(0, server.Hits("/d/whatsnew.txt"));
+
+  WebCheck newer = RunWebCheck(server.Url("/d/v.txt"), "1.2");
+  EXPECT_EQ(1, newer.result);
+  EXPECT_EQ("A new version of Orvane is available (v1.3).", newer.message);
+  EXPECT_EQ("@1.3\nthree\n@1.2\ntwo\n", newer.raw);
+  EXPECT_EQ("@1.3\nthree\n", newer.whatsNew);
+  EXPECT_EQ("", newer.alt);
+
+  WebCheck older = RunWebCheck(server.Url("/d/v.txt"), "1.4");
+  EXPECT_EQ(2, older.result);
+  EXPECT_EQ("https://new.test/page", older.webPage);
+
+  WebCheck failed = RunWebCheck(kRefused, "1.2");
+  EXPECT_EQ(-1, failed.result);
+  EXPECT_EQ("http://home.test/", failed.webPage);
+  EXPECT_EQ("", failed.remote);
+}
+
+TEST(WebCheckVersion, MissingVersionAndUnsafeWebPage) {
+  LoopbackHttpServer server;
+  server.Serve("/start.txt", OverrideTo(server.Url("/nov.txt")));
+  server.Serve("/nov.txt", "<Override_WebPage>http://x.test/</Override_WebPage>\n");
+  WebCheck none = RunWebCheck(server.Url("/start.txt"), "1.0");
+  EXPECT_EQ(-1, none.result);
+  EXPECT_EQ("Remote version information for Orvane not found in " + server.Url("/nov.txt") +
+                " (originally " + server.Url("/start.txt") + " before redirect)",
+            none.message);
+  EXPECT_EQ("http://home.test/", none.webPage);
+
+  server.Serve("/unsafe.txt",
+               "<Program_Version>1.0</Program_Version>\n"
+               "<Override_WebPage>C:\\Windows\\notepad.exe</Override_WebPage>\n");
+  WebCheck unsafe = RunWebCheck(server.Url("/unsafe.txt"), "1.0");
+  EXPECT_EQ(0, unsafe.result);
+  EXPECT_EQ("http://home.test/", unsafe.webPage);
+}
+
+TEST(WhatsNewDownload, AddressFromTheWhatsNewFileValue) {
+  LoopbackHttpServer server;
+  server.Serve("/a/b/whatsnew.txt", "default");
+  server.Serve("/a/b/news.txt", "named");
+  server.Serve("/a/b//slash.txt", "slash");
+  server.Serve("/a/whatsnew.txt", "parent");
+  server.Serve("/far.txt", "absolute");
+  const std::string address = server.Url("/a/b/v.txt");
+  struct Case {
+    std::string address, value;
+    int result;
+    std::string raw;
+  } cases[] = {
+      {address, "", 1, "default"},
+      {address, "news.txt", 1, "named"},
+      {address, "/slash.txt", 1, "slash"},
+      {address, server.Url("/far.txt"), 1, "absolute"},
+      {server.Url("/a/b/"), "", 1, "parent"},
+      {address, "none", -1, "untouched"},
+      {address, "file:///C:/windows/win.ini", -1, "untouched"},
+  };
+  for (const Case& c : cases) {
+    std::string message, raw = "untouched";
+    EXPECT_EQ(c.result, KV_DownloadWhatsNew("Orvane", c.address, c.value, &message, &raw))
+        << c.value;
+    EXPECT_EQ(c.raw, raw) << c.value;
+  }
+}
+
+TEST(WhatsNewDownload, GetWhatsNewExtractsOrReportsTheDownload) {
+  LoopbackHttpServer server;
+  server.Serve("/w/whatsnew.txt", "@1.1\none\n@1.2\ntwo\n");
+  std::string message, raw, text = "untouched";
+  EXPECT_EQ(1, KV_GetWhatsNew("Orvane", server.Url("/w/v.txt"), "", &message, &raw, &text, "1.1",
+                              "1.2"));
+  EXPECT_EQ("@1.2\ntwo\n", text);
+  text = "untouched";
+  EXPECT_EQ(-1, KV_GetWhatsNew("Orvane", server.Url("/w/v.txt"), "missing.txt", &message, &raw,
+                               &text, "1.1", "1.2"));
+  EXPECT_EQ("untouched", text);
+  EXPECT_EQ("Could not download internet version file for Orvane at " +
+                server.Url("/w/missing.txt"),
+            message);
+}
+
+}  // namespace

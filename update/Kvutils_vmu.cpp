@@ -1,0 +1,294 @@
+// The updater's redirect file and launch, the update-info file, the built-in
+// update check and its report dialog.
+#include "update/Kvutils_vmu.h"
+
+#include <shellapi.h>
+
+#include <cstdio>
+
+#include "kvutils/Kvutils.h"
+#include "kvutils/Kvutils_mini.h"
+#include "kvutils/Kvutils_win.h"
+#include "kvutils/Kvutils_win_mini.h"
+#include "kvutils/Kvutils_winvsbcb.h"
+#include "update/UpdateDialog.h"
+#include "update/Zezariv_ezudevaduda.h"
+
+// Constructed in this order before main, destroyed in the reverse order.
+std::string dlgTitle;
+std::string dlgMessage;
+std::string dlgBody;
+std::string dlgWebPageUrl;
+std::string dlgUpdaterPageUrl;
+std::string dlgAltWebPageUrl;
+
+namespace {
+
+KV_ShellExecuteFn g_shellExecute = nullptr;
+KV_MessageBoxFn g_messageBox = nullptr;
+
+HINSTANCE ShellOpen(HWND owner, const char* file, const char* parameters, const char* directory) {
+  if (g_shellExecute != nullptr) {
+    return g_shellExecute(owner, "open", file, parameters, directory, SW_SHOWNORMAL);
+  }
+  return ShellExecuteA(owner, "open", file, parameters, directory, SW_SHOWNORMAL);
+}
+
+// A copy: a nested check may replace the dialog texts while the shell works.
+void OpenPage(HWND dialog, std::string address) {
+  if (!address.empty()) ShellOpen(dialog, address.c_str(), nullptr, nullptr);
+}
+
+void ShowMessageBox(HWND owner, const std::string& text, const std::string& caption, UINT type) {
+  if (g_messageBox != nullptr) {
+    g_messageBox(owner, text.c_str(), caption.c_str(), type);
+  } else {
+    MessageBoxA(owner, text.c_str(), caption.c_str(), type);
+  }
+}
+
+// The updater search looks at the disk for every candidate: a network install
+// without the updater must fall back to the built-in check.
+bool IsExistingFile(const std::string& path) {
+  if (path.empty()) return false;
+  const DWORD attributes = GetFileAttributesA(path.c_str());
+  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
+}
+
+const char kUpdaterUninstallKey[] =
+    "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\DoRevazod_is1";
+
+}  // namespace
+
+void KV_SetUpdateShellExecute(KV_ShellExecuteFn fn) { g_shellExecute = fn; }
+void KV_SetUpdateMessageBox(KV_MessageBoxFn fn) { g_messageBox = fn; }
+
+// ---- Updater redirect file and launch ----------------------------------------
+
+bool KV_WriteUpdaterRedirectFile(std::string name, std::string folder) {
+  std::string dir = "%COMMONAPPDATA%\\Veldmark\\DoRevazod\\";
+  KV_LaunchFileReplace_Folders(dir);
+  // Without the all-users folder the token would be taken as a relative folder.
+  if (dir.find('%') != std::string::npos) return false;
+  KV_RemoveTrailingSlash(folder);
+  const std::string targetFolder = dir + "RedirectFiles\\";
+  const std::string file = targetFolder + name + ".vmupdateredirect";
+  if (!KV_CreateDirectories(targetFolder)) return false;
+  FILE* out = std::fopen(file.c_str(), "wb");
+  if (out == nullptr) return false;
+  // The updater reads exactly the folder: no line end, no byte-order mark.
+  const bool written = std::fputs(folder.c_str(), out) >= 0;
+  const bool closed = std::fclose(out) == 0;
+  return written && closed;
+}
+
+bool KV_RunUpdateCheck(std::string name, HWND owner, std::string folder, std::string hint,
+                       std::string switches, std::string caption, bool forceBuiltIn) {
+  std::string exe = KV_FindUpdaterExe(folder, hint);
+  KV_RemoveTrailingSlash(folder);
+  if (folder.empty() || folder == ".") {
+    // Without its trailing backslash: a backslash before the closing quote of
+    // the -scandir switch would escape the quote for the updater's parser.
+    folder = KV_GetExeDirectory("");
+    KV_RemoveTrailingSlash(folder);
+  } else if (folder == "..") {
+    folder = KV_ParentFolder(KV_GetExeDirectory(""));
+  }
+  if (!switches.empty()) switches += " ";
+  switches += "-check -closexits \"-scandir=" + folder + "\"";
+  if (caption == "a") {
+    caption = "Update Check";
+    if (!name.empty()) caption += " for: " + name;
+  }
+  if (forceBuiltIn) exe = "";
+  if (!exe.empty()) {
+    const HINSTANCE result = ShellOpen(owner, exe.c_str(), switches.c_str(), folder.c_str());
+    if (reinterpret_cast<INT_PTR>(result) > 32) return true;
+  }
+  KV_BuiltInUpdateCheck(name, owner, folder, caption, switches);
+  return false;
+}
+
+std::string KV_FindUpdaterExe(std::string folder, std::string hint) {
+  std::string exe = KV_FindUpdaterExeNamed(folder, hint, "VmUppdater.exe");
+  if (exe.empty()) exe = KV_FindUpdaterExeNamed(folder, hint, "dorevazod.exe");
+  return exe;
+}
+
+std::string KV_FindUpdaterExeNamed(std::string folder, std::string hint, std::string exeName) {
+  if (!hint.empty()) {
+    if (IsExistingFile(hint)) return hint;
+    const std::string inHint = hint + "\\" + exeName;
+    if (IsExistingFile(inHint)) return inHint;
+  }
+  const std::string location = KV_RegistryReadStringHKLM(kUpdaterUninstallKey, "InstallLocation");
+  if (!location.empty()) {
+    const std::string installed = location + exeName;
+    if (IsExistingFile(installed)) return installed;
+  }
+  if (!folder.empty()) {
+    const std::string beside = folder + "\\" + exeName;
+    if (IsExistingFile(beside)) return beside;
+  }
+  return "";
+}
+
+// ---- Update-info file ---------------------------------------------------------
+
+std::string KV_FindUpdateInfoFile(std::string folder) {
+  const std::string pattern = folder + "\\*.vmupdate";
+  WIN32_FIND_DATAA data;
+  HANDLE search = FindFirstFileA(pattern.c_str(), &data);
+  if (search == INVALID_HANDLE_VALUE) return "";
+  std::string result;
+  do {
+    if ((data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0) {
+      result = folder + "\\" + data.cFileName;
+      break;
+    }
+  } while (FindNextFileA(search, &data));
+  FindClose(search);
+  return result;
+}
+
+bool KV_ReadUpdateInfo(std::string folder, std::string* webPage, std::string* version,
+                       std::string* versionFileUrl) {
+  const std::string path = KV_FindUpdateInfoFile(folder);
+  if (path.empty()) return false;
+  return KV_ParseUpdateInfoFile(path, webPage, version, versionFileUrl);
+}
+
+bool KV_ParseUpdateInfoFile(std::string path, std::string* webPage, std::string* version,
+                            std::string* versionFileUrl) {
+  *webPage = "";
+  *version = "";
+  *versionFileUrl = "";
+  FILE* file = std::fopen(path.c_str(), "rb");
+  if (file == nullptr) return false;
+  bool found = false;
+  char buffer[1024];
+  while (std::fgets(buffer, sizeof buffer, file) != nullptr) {
+    const std::string line = buffer;
+    if (KV_TagValueInLine(line, "WebPage", webPage)) found = true;
+    KV_TagValueInLine(line, "VersionFileRemote", versionFileUrl);
+    KV_TagValueInLine(line, "Version", version);
+  }
+  std::fclose(file);
+  return found;
+}
+
+// ---- Built-in check -----------------------------------------------------------
+
+std::string KV_ToCrLf(std::string text) {
+  size_t pos = 0;
+  while ((pos = text.find('\n', pos)) != std::string::npos) {
+    text.insert(pos, "\r");
+    pos += 2;
+  }
+  return text;
+}
+
+void KV_BuiltInUpdateCheck(std::string name, HWND owner, std::string programFolder,
+                           std::string caption, std::string switches) {
+  const bool webCheckAllowed = switches.find("-nohelperweb") == std::string::npos;
+  const bool silentErrors = switches.find("-silenterror") != std::string::npos;
+
+  std::string webPage;
+  std::string installedVersion;
+  std::string versionFileUrl;
+  KV_ReadUpdateInfo(programFolder, &webPage, &installedVersion, &versionFileUrl);
+
+  std::string altWebPage;
+  std::string message;
+  std::string whatsNew;
+  int result = 0;
+  if (webCheckAllowed && !versionFileUrl.empty()) {
+    std::string remoteVersion;
+    std::string whatsNewRaw;
+    result = KV_WebCheckVersion(name, versionFileUrl, installedVersion, &webPage, &altWebPage,
+                                &message, &remoteVersion, &whatsNewRaw, &whatsNew);
+    if (result == 0) {
+      if (switches.find("-shownew") != std::string::npos ||
+          switches.find("-nothingexit") != std::string::npos) {
+        return;
+      }
+      if (caption.empty() || caption == ".") return;
+      const std::string text = (name.empty() ? std::string("The program") : name) +
+                               " is up to date (v" + installedVersion +
+                               ").\r\n\r\n Update check complete.";
+      ShowMessageBox(owner, text, caption, MB_OK | MB_ICONINFORMATION);
+      return;
+    }
+    if (result != 1 && silentErrors) return;
+    if (caption.empty() || caption == ".") {
+      caption = "Update Check";
+      if (!name.empty()) caption += " for: " + name;
+    }
+  }
+  if (caption.empty()) return;
+
+  std::string dialogMessage = message.empty() ? std::string() : message + "\r\n\r\n";
+  if (webPage.empty()) {
+    dialogMessage += "Could not determine web page to check.";
+  } else if (result == 1) {
+    dialogMessage += "You can now visit the web page and download the latest update.";
+  } else {
+    dialogMessage += "You can visit the web page and check for updates manually.";
+  }
+  const std::string body =
+      whatsNew.empty() ? "Please visit the " + name +
+                             " program web page for more information and to learn about the "
+                             "latest features."
+                       : KV_ToCrLf(whatsNew);
+  KV_ShowUpdateDialog(webPage, "", altWebPage, caption, dialogMessage, body);
+}
+
+// ---- Update dialog --------------------------------------------------------------
+
+void KV_ShowUpdateDialog(std::string webPageUrl, std::string updaterPageUrl,
+                         std::string altWebPageUrl, std::string title, std::string message,
+                         std::string body) {
+  dlgTitle = title;
+  dlgMessage = message;
+  dlgBody = body;
+  dlgWebPageUrl = webPageUrl;
+  dlgUpdaterPageUrl = updaterPageUrl;
+  dlgAltWebPageUrl = altWebPageUrl;
+  DialogBoxParamA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(IDD_KV_UPDATE), nullptr,
+                  UpdateDialogProc, 0);
+}
+
+INT_PTR CALLBACK UpdateDialogProc(HWND dialog, UINT msg, WPARAM wParam, LPARAM /*lParam*/) {
+  switch (msg) {
+    case WM_INITDIALOG:
+      SetWindowTextA(dialog, dlgTitle.c_str());
+      SetDlgItemTextA(dialog, IDC_KV_MESSAGE, dlgMessage.c_str());
+      SetDlgItemTextA(dialog, IDC_KV_BODY, dlgBody.c_str());
+      SetDlgItemTextA(dialog, IDC_KV_WHATSNEW_LABEL, "WHAT'S NEW:");
+      ShowWindow(GetDlgItem(dialog, IDC_KV_DONE), SW_SHOW);
+      ShowWindow(GetDlgItem(dialog, IDC_KV_WEB_PAGE), dlgWebPageUrl.empty() ? SW_HIDE : SW_SHOW);
+      ShowWindow(GetDlgItem(dialog, IDC_KV_UPDATER_PAGE),
+                 dlgUpdaterPageUrl.empty() ? SW_HIDE : SW_SHOW);
+      ShowWindow(dialog, SW_SHOW);
+      return 1;
+    case WM_COMMAND:
+      switch (LOWORD(wParam)) {
+        case IDOK:
+          EndDialog(dialog, IDOK);
+          return 1;
+        case IDC_KV_UPDATER_PAGE:
+          OpenPage(dialog, dlgUpdaterPageUrl);
+          return 1;
+        case IDC_KV_WEB_PAGE:
+          OpenPage(dialog, dlgAltWebPageUrl.empty() ? dlgWebPageUrl : dlgAltWebPageUrl);
+          return 1;
+        case IDC_KV_DONE:
+          EndDialog(dialog, IDCLOSE);
+          return 1;
+        default:
+          return 0;
+      }
+    default:
+      return 0;
+  }
+}

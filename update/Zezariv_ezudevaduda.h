@@ -1,0 +1,72 @@
+// Reading version files, downloading them (with address overrides), comparing
+// versions and cutting the new part out of a what's-new file.
+// This header uses no Win32 type: the text functions also build natively.
+#pragma once
+
+#include <string>
+
+// Result codes of the web check: -1 error, 0 same version, 1 newer on the web,
+// 2 installed version newer than the web's.
+
+// ---- Tag lines: <Tag>value</Tag> on one line -----------------------------
+
+// The value of `tag` ("<tag>" ... "</tag>") held by one line, if any: the first
+// closing tag must begin after the first opening tag. Nothing is trimmed.
+bool KV_TagValueInLine(const std::string& line, const std::string& tag, std::string* value);
+// The first value of `tag` in the file (read as raw 1023-byte line pieces).
+bool KV_ReadTagFromFile(std::string path, std::string* value, std::string tag);
+bool KV_GetRemoteProgramVersion(std::string path, std::string* value);        // Program_Version
+bool KV_GetRemoteWhatsNewFile(std::string path, std::string* value);          // WhatsNewFile
+bool KV_GetRemoteOverrideVersionFile(std::string path, std::string* value);   // Override_VersionFileRemote
+bool KV_GetRemoteOverrideWebPage(std::string path, std::string* value);       // Override_WebPage
+
+// True for an address that begins with "http://" or "https://" (any letter case):
+// the only addresses a downloaded file may send us to.
+bool KV_IsWebAddress(const std::string& address);
+
+// ---- Versions --------------------------------------------------------------
+
+// Compares dotted versions field by field as numbers (a missing field is 0).
+// The message is written for every result but 0.
+int KV_CompareVersions(std::string name, std::string installedVersion, std::string remoteVersion,
+                       std::string* message);
+
+// ---- What's new ------------------------------------------------------------
+
+// Cuts the part of a what's-new text that is new to the user of `installed`.
+// 1 when the result is not empty, -1 when it is.
+int KV_ExtractWhatsNewSection(const std::string* text, std::string installed,
+                              std::string published, std::string* out);
+
+// ---- Downloads (Windows only) ----------------------------------------------
+
+#ifdef _WIN32
+// Downloads `address` into the Internet cache and follows up to 10 version-file
+// overrides. 1 with *localPath naming the file, -1 with *message set.
+int KV_DownloadVersionFile(std::string name, std::string address, std::string* finalAddress,
+                           std::string* message, std::string* localPath);
+// KV_DownloadVersionFile, then the file's text (at most `maximum` bytes, up to the
+// first zero byte). With `deleteAfter` the local copy is removed.
+int KV_DownloadFileContents(std::string name, std::string address, std::string* finalAddress,
+                            std::string* message, std::string* contents, int maximum,
+                            bool deleteAfter);
+
+// Downloads the version file, compares versions and, for result 1, fetches the
+// what's-new text. See the result codes above.
+int KV_WebCheckVersion(std::string name, std::string address, std::string installedVersion,
+                       std::string* webPage, std::string* altWebPage, std::string* message,
+                       std::string* remoteVersion, std::string* whatsNewRaw,
+                       std::string* whatsNew);
+
+// Downloads the what's-new file and extracts its new part (1 when not empty).
+int KV_GetWhatsNew(std::string name, std::string address, std::string whatsNewValue,
+                   std::string* message, std::string* rawText, std::string* whatsNew,
+                   std::string installed, std::string published);
+// Downloads the what's-new file named by the WhatsNewFile value ("none": nothing).
+int KV_DownloadWhatsNew(std::string name, std::string address, std::string whatsNewValue,
+                        std::string* message, std::string* rawText);
+
+// Seam for tests: how long one download may run before it is aborted
+// (milliseconds; 0 restores the default of 30 seconds).
+void KV_SetDownloadTimeLimit(unsigned milliseconds);
+#endif
