@@ -1,0 +1,263 @@
+// The quote window: the program's main form. It lives hidden in the notification
+// area and pops up with a random quote from the user's books.
+//
+// Conventions for everyone adding code to this form:
+// - Components are members held by value, constructed in declaration order
+//   (parents before children); TComponent(owner, name) registers them by name.
+// - BuildForm() (MainFormUnit.cpp) is the form "resource": it sets every
+//   component's design values and binds EVERY event named below to its handler
+//   member. Handlers are only implemented in their own files; nobody rebinds.
+// - Handlers take the platform's event signatures (Controls.h): a click is
+//   Handler(TComponent* sender); sender is nullptr when code calls it directly.
+// - Options are read straight from the controls of the global OptionsForm at the
+//   moment they are needed; nothing caches a copy.
+// - Window-free logic lives in free functions beside the form (QuoteDraw.h,
+//   WindowFit.h, WindowPlacement.h, OptionSettings.h); the members call them.
+// - Every member not implemented yet has an empty body in MainFormStubs.cpp; whoever
+//   implements one removes its stub in the same commit.
+#pragma once
+
+#include <windows.h>
+
+#include <string>
+
+#include "books/ConfigEntryBook.h"
+#include "platform/AppAutoRun.h"
+#include "platform/Controls.h"
+#include "platform/Forms.h"
+#include "platform/Graphics.h"
+#include "platform/HotKeyManager.h"
+#include "platform/Menus.h"
+#include "platform/RichEdit.h"
+#include "platform/SkinData.h"
+#include "platform/Storage.h"
+#include "platform/Timer.h"
+#include "platform/TrayIcon.h"
+#include "platform/WavPlayer.h"
+
+// Shown whenever there is no quote.
+inline constexpr const char* WelcomeText =
+    "To get started, press the Menu button, select \"Preferences\" and then choose which books to "
+    "activate.\r\n\r\nThen just double-click the tray icon (or hit alt+W) whenever you want some wisdom.";
+
+// The product home page (a build setting): opened by the home-page menu items and
+// written into the header line of a new "UserQuotes.txt".
+extern const char* const HomePageUrl;
+
+// The settings file's name in the configuration folder.
+inline constexpr const char* SettingsFileName = "Orvane.ini";
+
+// A window message as the message-map handlers see it.
+struct TMessage {
+  UINT Msg;
+  WPARAM WParam;
+  LPARAM LParam;
+  LRESULT Result;
+};
+
+class TMainForm : public TForm {
+ public:
+  // Builds the form (components, design values, event bindings, own fields). Touches
+  // no file and reads no setting, so tests can make one.
+  explicit TMainForm(TComponent* owner = nullptr);
+  ~TMainForm() override;
+
+  // The rest of the program's construction, called by WinMain right after the form
+  // was made: folders, user quote file, settings copy, SetIniFileLocation, the
+  // minimize event, display/help names, updater redirect file.
+  void ConstructProgram();
+
+  // ---- Own fields, in this order --------------------------------------------
+  HWND PreviousForegroundWindow = nullptr;
+  std::string DisplayName = "Orvane";
+  std::string HelpFileName = "Orvane.chm";
+  bool StartUpDone = false;
+  bool ExitRequested = false;
+  bool FirstShowPending = true;
+  bool FirstRun = false;
+  int PopupHotKeyId = 0;
+  int PasteHotKeyId = 0;
+  std::string ProgramFolder;       // executable's folder, trailing backslash
+  std::string ProgramBooksFolder;  // ProgramFolder + "Books"
+  std::string UserBooksFolder;     // ConfigFolder + "Books"
+  std::string ConfigFolder;        // configuration folder, trailing backslash
+  bool PortableMode = false;
+  std::string QuoteText;
+  std::string BookLinkUrl;
+  std::string BookLinkCaption;
+  std::string BookTitle;
+  ConfigEntryBook* CurrentBookEntry = nullptr;  // not owning; cleared or re-found by ScanBooks
+  int TotalQuoteCount = 0;
+  int OnTheHourPeriod = -1;
+  int DateLineHeight = 0;
+  KvBookManager BookManager;
+  // Set by the session-end handlers: a failed save is then not reported (no message
+  // box while Windows ends the session).
+  bool SessionEnding = false;
+
+  // ---- Components ------------------------------------------------------------
+  // Display controls.
+  TRichEdit RichEditQuote{this, "RichEditQuote"};
+  TLabel LabelQuoteInfo{this, "LabelQuoteInfo"};
+  // Buttons.
+  TButton ButtonMenu{this, "ButtonMenu"};
+  TButton ButtonCopyClip{this, "ButtonCopyClip"};
+  TButton ButtonRandom{this, "ButtonRandom"};
+  TButton ButtonOK{this, "ButtonOK"};
+  // Timers (created disabled).
+  TTimer TimerAutoPopUp{this, "TimerAutoPopUp"};
+  TTimer TimerAutoHide{this, "TimerAutoHide"};
+  TTimer TimerFirstShow{this, "TimerFirstShow"};
+  // Menu images (index = the image column of the menu tables).
+  TImageList ImageListMenus{this, "ImageListMenus"};
+  // Tray menu, items in menu order.
+  TPopupMenu PopupMenuTray{this, "PopupMenuTray"};
+  TMenuItem EnableAutoPopUpTimerItem{&PopupMenuTray, "EnableAutoPopUpTimerItem"};
+  TMenuItem N3{&PopupMenuTray, "N3"};
+  TMenuItem RestoreItem{&PopupMenuTray, "RestoreItem"};
+  TMenuItem N8{&PopupMenuTray, "N8"};
+  TMenuItem PreferencesItem2{&PopupMenuTray, "PreferencesItem2"};
+  TMenuItem N10{&PopupMenuTray, "N10"};
+  TMenuItem VisitHomepageItem2{&PopupMenuTray, "VisitHomepageItem2"};
+  TMenuItem ItemCheckforUpdates2{&PopupMenuTray, "ItemCheckforUpdates2"};
+  TMenuItem N11{&PopupMenuTray, "N11"};
+  TMenuItem HelpItem2{&PopupMenuTray, "HelpItem2"};
+  TMenuItem N2{&PopupMenuTray, "N2"};
+  TMenuItem ExitItem2{&PopupMenuTray, "ExitItem2"};
+  // The window's "more" menu, items in menu order.
+  TPopupMenu PopupMenuMore{this, "PopupMenuMore"};
+  TMenuItem EnableAutoPopUpTimer2{&PopupMenuMore, "EnableAutoPopUpTimer2"};
+  TMenuItem N7{&PopupMenuMore, "N7"};
+  TMenuItem SearchItem{&PopupMenuMore, "SearchItem"};
+  TMenuItem N4{&PopupMenuMore, "N4"};
+  TMenuItem CopytoClipboardItem{&PopupMenuMore, "CopytoClipboardItem"};
+  TMenuItem MenuItemEditContainingQuoteBook{&PopupMenuMore, "MenuItemEditContainingQuoteBook"};
+  TMenuItem N1{&PopupMenuMore, "N1"};
+  TMenuItem PreferencesItem{&PopupMenuMore, "PreferencesItem"};
+  TMenuItem N5{&PopupMenuMore, "N5"};
+  TMenuItem VisitHomepageItem{&PopupMenuMore, "VisitHomepageItem"};
+  TMenuItem ItemCheckForUpdates{&PopupMenuMore, "ItemCheckForUpdates"};
+  TMenuItem N6{&PopupMenuMore, "N6"};
+  TMenuItem HelpItem{&PopupMenuMore, "HelpItem"};
+  TMenuItem N9{&PopupMenuMore, "N9"};
+  TMenuItem ExitItem{&PopupMenuMore, "ExitItem"};
+  // Tray icon, hotkeys, sounds, start with Windows, skin. BuildForm sets the tray
+  // icon's hint and binds its events; creating its window (acTrayIcon.Create) is
+  // the start-up's job.
+  TacTrayIcon acTrayIcon;
+  THotKeyManager HotKeyManager;
+  TacWavPlayer acWavPlayer1;  // the pop-up sound
+  TacWavPlayer acWavPlayer2;  // the sound of the 't' key and right-button gestures
+  TacAppAutoRun acAppAutoRun;
+  TSkinData SkinData1;
+  // Settings storage: the ini back end, the storage, this form's saver.
+  TrsIniData rsIniData1;
+  TrsStorage rsStorage1;
+  TrsPropSaver rsPropSaver1;
+
+  // ---- Settings -------------------------------------------------------------
+  void SetIniFileLocation();
+  bool LoadOptions();
+  // False when the file could not be written (reported unless the session ends).
+  bool SaveOptions();
+
+  // ---- Book list ------------------------------------------------------------
+  void ScanBooks();
+  void ApplyDisabledBooks();
+  void FillBookList();
+  void LoadEnabledBooks(bool force);
+  void CountQuotes();
+  bool ReloadChangedBooks();
+
+  // ---- Random quote and display ---------------------------------------------
+  void PickRandomQuote();
+  void DisplayQuote();
+  void ApplyDisplayFont();
+
+  // ---- Fitting and placement --------------------------------------------------
+  void FitWindowToQuote();
+  void ExpandWindowToText();
+  bool TextOverflowsWindow();
+  void PositionWindow();
+  void FormShow(TComponent* sender);
+  void TimerFirstShowTimer(TComponent* sender);
+
+  // ---- Tray, timers and hotkeys -------------------------------------------
+  void SeedRandom();
+  void RegisterHotKeys();
+  void UnregisterHotKeys();
+  void HotKeyManagerHotKeyPressed(WORD hotkey, WPARAM index);
+  bool IsHiddenInTray();
+  void ShowPopUp();
+  void HideToTray();
+  void TrimWorkingSet();
+  void DoOnMinimize();
+  void ToggleDisplay();
+  void acTrayIconDblClick(TComponent* sender);
+  void acTrayIconRestore(TComponent* sender);
+  void RestoreItemClick(TComponent* sender);
+  void ExitItemClick(TComponent* sender);
+  void TimerAutoPopUpTimer(TComponent* sender);
+  void TimerAutoHideTimer(TComponent* sender);
+  void RememberForegroundWindow();
+  void RestoreForegroundWindow();
+
+  // ---- Clipboard and paste --------------------------------------------------
+  void CopytoClipboardItemClick(TComponent* sender);
+  void PasteQuote();
+  void SendPasteKeys();
+
+  // ---- Applying options -----------------------------------------------------
+  void ApplyOptions(bool atStartUp);
+  void ApplySkin();
+
+  // ---- Start-up and exit ----------------------------------------------------
+  void DoStartUp();
+  void FormCloseQuery(TComponent* sender, bool& canClose);
+  void WMQueryEndSession(TMessage& message);
+  void WMEndSession(TMessage& message);
+  void WMClose(TMessage& message);
+  void WMUser(TMessage& message);
+  void OnFormMove(TMessage& message);
+  void ItemCheckForUpdatesClick(TComponent* sender);
+  void CheckForUpdates(std::string switches);
+
+  // ---- Pop-up timers ----------------------------------------------------------
+  void ArmAutoPopUpTimer();
+  void ArmAutoHideTimer();
+
+  // ---- Quote-window commands --------------------------------------------------
+  void ButtonOkClick(TComponent* sender);
+  void ButtonRandomClick(TComponent* sender);
+  void ButtonCopyClipClick(TComponent* sender);
+  void RichEditQuoteEnter(TComponent* sender);
+  void ButtonMenuClick(TComponent* sender);
+  void HelpItemClick(TComponent* sender);
+  void VisitHomepageItemClick(TComponent* sender);
+  void SearchItemClick(TComponent* sender);
+  void PreferencesItemClick(TComponent* sender);
+  void AnyFormKeyDown(TComponent* sender, WORD& key, TShiftState shift);
+  void EscFormKeyDown(TComponent* sender, WORD& key, TShiftState shift);
+  void AnyFormKeyPress(TComponent* sender, char& key);
+  void EscFormKeyPress(TComponent* sender, char& key);
+  void LabelQuoteInfoClick(TComponent* sender);
+  void ButtonOKMouseDown(TComponent* sender, TMouseButton button, TShiftState shift, int x, int y);
+  void RichEditQuoteMouseDown(TComponent* sender, TMouseButton button, TShiftState shift, int x, int y);
+  void RichEditQuoteMouseUp(TComponent* sender, TMouseButton button, TShiftState shift, int x, int y);
+  void MenuItemEditContainingQuoteBookClick(TComponent* sender);
+  void EnableAutoPopUpTimerItemClick(TComponent* sender);
+  void EnableAutoPopUpTimer2Click(TComponent* sender);
+
+ protected:
+  // The message map: WM_MOVE, WM_CLOSE, WM_QUERYENDSESSION, WM_ENDSESSION and WM_USER
+  // go to their handlers (not passed on); everything else to TForm::WndProc.
+  LRESULT WndProc(UINT msg, WPARAM wParam, LPARAM lParam) override;
+
+ private:
+  void BuildForm();
+};
+
+// Keeps the application's own window off the taskbar and hidden.
+void StopAppWindowFromAppearingOnTaskbar();
+
+extern TMainForm* MainForm;

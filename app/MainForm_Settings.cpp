@@ -1,0 +1,37 @@
+// Loading and saving the settings file.
+#include <windows.h>
+
+#include "app/MainFormUnit.h"
+#include "app/OptionsFormUnit.h"
+#include "platform/Seams.h"
+
+void TMainForm::SetIniFileLocation() { rsIniData1.FileName = ConfigFolder + SettingsFileName; }
+
+// The savers of the other forms write into this form's storage.
+static void ConnectSavers(TMainForm& main) {
+  if (OptionsForm) OptionsForm->rsPropSaver1.Storage = &main.rsStorage1;
+  if (SearchForm) SearchForm->rsPropSaver1.Storage = &main.rsStorage1;
+}
+
+bool TMainForm::LoadOptions() {
+  FirstRun = GetFileAttributesA((ConfigFolder + SettingsFileName).c_str()) == INVALID_FILE_ATTRIBUTES;
+  ConnectSavers(*this);
+  rsStorage1.Load();
+  // A value that cannot be converted is skipped: the control keeps its default.
+  rsPropSaver1.LoadValues();
+  if (OptionsForm) OptionsForm->rsPropSaver1.LoadValues();
+  if (SearchForm) SearchForm->rsPropSaver1.LoadValues();
+  return true;
+}
+
+bool TMainForm::SaveOptions() {
+  ConnectSavers(*this);
+  rsPropSaver1.SaveValues();
+  if (OptionsForm) OptionsForm->rsPropSaver1.SaveValues();
+  if (SearchForm) SearchForm->rsPropSaver1.SaveValues();
+  std::string error;
+  if (rsStorage1.Save(&error)) return true;
+  // No message box while Windows ends the session: it could hold up the log-off.
+  if (!SessionEnding) Seams().ShowMessageBox(Handle(), error, "Orvane", MB_OK | MB_ICONERROR);
+  return false;
+}

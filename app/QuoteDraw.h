@@ -1,0 +1,29 @@
+// The random pick's arithmetic and the display clean-up of stored quote texts:
+// no window, no book files, so tests drive them directly.
+#pragma once
+
+#include <functional>
+#include <string>
+
+// Source of 15-bit random values (0..32767): the C library's rand() through the seams.
+using QuoteRandom15 = std::function<int()>;
+
+// The index of the quote to show among `total` quotes, uniform over the whole
+// total (two 15-bit draws make 30 bits, scaled and truncated). A total of 0 or
+// less gives total - 1 (-1 for 0), as the walk expects.
+int DrawQuoteIndex(int total, const QuoteRandom15& random);
+
+// Walks `count` books in order and finds the one that serves `index`. Disabled
+// books are skipped; `quoteCount(i)` gives a book's count (counting a
+// never-counted book first). On success `index` becomes the index within the
+// book and the book's position is returned; -1 when no book serves it.
+int FindBookForIndex(int count, const std::function<bool(int)>& enabled,
+                     const std::function<int(int)>& quoteCount, int& index);
+
+// Removes leading and trailing characters at or below the space character.
+std::string TrimAtOrBelowSpace(const std::string& text);
+
+// Stored escapes to display text: backslash-n (not after a backslash) to CR LF,
+// backslash-t (not after a backslash) to three blanks, then a doubled backslash to
+// one; the result trimmed as TrimAtOrBelowSpace does.
+std::string CleanQuoteEscapes(std::string text);
