@@ -18,7 +18,7 @@ void ListFolder(const std::string& pattern,
                 const std::function<void(const WIN32_FIND_DATAA&)>& visit);
 // Creates a new, empty, uniquely named file in the folder of `target`.
 bool CreateTempFileBeside(const std::string& target, std::string& tempPath);
-// Moves `source` over `target`, replacing it in one step.
+// Moves `source` over `target`, replacing it in one step; a read-only target stays.
 bool ReplaceFileWith(const std::string& source, const std::string& target);
 
 }  // namespace books

@@ -1,0 +1,286 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "TempFolder.h"
+#include "books/ConfigEntryBook.h"
+#include "books/KvConfigManager.h"
+
+namespace {
+
+std::vector<std::string> Names(KvConfigEntryManager& list) {
+  std::vector<std::string> names;
+  for (ConfigEntry* entry : list.entries) names.push_back(entry->GetName());
+  return names;
+}
+
+std::vector<std::string> Sorted(std::vector<std::string> items) {
+  std::sort(items.begin(), items.end());
+  return items;
+}
+
+const unsigned long long kDay = 864000000000ULL;
+const unsigned long long kYear2020 = 132223104000000000ULL;
+
+}  // namespace
+
+TEST(EntryName, Table) {
+  struct Case {
+    const char* path;
+    const char* root;
+    int mode;
+    const char* name;
+  } cases[] = {
+      {"C:\\Q\\Books\\Proverbs.txt", "C:\\Q\\Books", 0, "Proverbs"},
+      {"C:\\Q\\Books\\Proverbs.of.Old.txt", "", 0, "Proverbs"},
+      {"C:/Q/notes", "", 0, "notes"},
+      {"C:\\old.files\\notes", "", 0, "notes"},
+      {"C:\\Q\\Skins\\Dark\\Blue.skn", "C:\\Q\\Skins", 0, "Dark\\Blue"},
+      {"C:\\Q\\Skins\\Dark\\Blue.skn", "C:\\Q\\Skins", 2, "Skins\\Dark\\Blue"},
+      {"C:\\Q\\Skins\\Dark\\Blue.skn", "C:\\Q\\Skins", 1, "Dark\\Blue\\"},
+      {"C:\\Q\\Skins\\Dark\\Blue.skn", "C:\\Q\\Skins", 7, "Dark\\Blue"},
+      {"C:\\Q\\x.txt", "C:\\Q\\x.txt", 0, ""},
+      {"C:\\Q\\x.txt", "C:\\Q\\x.txt", 1, "\\"},
+      {"C:\\Q\\x.txt", "C:\\Q\\x.txt", 2, "x.txt"},
+      {"C:\\R\\a.b\\c.skn", "C:\\R", 0, "a"},
+      {"C:\\R\\.hidden", "C:\\R", 0, ""},
+      {"C:\\R.d\\Book.txt", "C:\\R.d", 0, "Book"},
+      {"short", "a root longer than the path", 0, "short"},
+      {"name", "", 0, "name"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(MakeEntryName(c.path, c.root, c.mode), c.name)
+        << c.path << " root " << c.root << " mode " << c.mode;
+  }
+}
+
+TEST(ConfigEntryTimes, CheckFileChangedAnswersOnceForEachChange) {
+  TempFolder folder;
+  std::string path = folder.Write("a.txt", "x");
+  ASSERT_TRUE(SetWriteTime(path, kYear2020));
+  ConfigEntry entry(path, folder.Path(), 0);
+  EXPECT_EQ(entry.lastWriteTime.dwLowDateTime | entry.lastWriteTime.dwHighDateTime, 0u);
+  EXPECT_EQ(entry.CheckFileChanged(), 1);
+  EXPECT_EQ(entry.CheckFileChanged(), 0);
+  ASSERT_TRUE(SetWriteTime(path, kYear2020 + kDay));
+  EXPECT_EQ(entry.CheckFileChanged(), 1);
+  EXPECT_EQ(entry.CheckFileChanged(), 0);
+  ASSERT_TRUE(SetWriteTime(path, kYear2020 - kDay));
+  EXPECT_EQ(entry.CheckFileChanged(), -1);
+  // A deleted file reads as time zero.
+  DeleteFileA(path.c_str());
+  EXPECT_EQ(entry.CheckFileChanged(), -1);
+  EXPECT_EQ(entry.lastWriteTime.dwLowDateTime | entry.lastWriteTime.dwHighDateTime, 0u);
+  folder.Write("a.txt", "back");
+  EXPECT_EQ(entry.CheckFileChanged(), 1);
+}
+
+TEST(ConfigManager, AddScanFolderKeepsEachFolderOnce) {
+  KvConfigEntryManager list;
+  list.AddScanFolder("C:\\A\\|c:/a");
+  EXPECT_EQ(list.scanFolders, "C:\\A");
+  list.AddScanFolder("");
+  list.AddScanFolder("| D:/B/ |C:\\a");
+  EXPECT_EQ(list.scanFolders, "C:\\A|D:\\B");
+  list.SetScanFolder("E:\\x");
+  EXPECT_EQ(list.scanFolders, "E:\\x");
+}
+
+TEST(ConfigManager, RecursiveScanSkipsJunkAndOldFolders) {
+  // Each name in a parent of its own: folder names ignore case on disk.
+  TempFolder folder;
+  const char* skipped[] = {"Junk", "JUNK", "junk", "Old", "OLD", "old", "Disabled"};
+  const char* walked[] = {"JUnk", "disabled", "Older"};
+  folder.Write("top.skn", "");
+  folder.Write("top.txt", "");
+  int parent = 0;
+  for (const char* name : skipped) {
+    std::string sub = "p" + std::to_string(parent++) + "\\" + name;
+    folder.MakeFolder(sub.substr(0, sub.find('\\')));
+    folder.MakeFolder(sub);
+    folder.Write(sub + "\\s.skn", "");
+  }
+  for (const char* name : walked) {
+    folder.MakeFolder(name);
+    folder.Write(std::string(name) + "\\w.skn", "");
+  }
+  KvConfigEntryManager list;
+  list.SetFilePattern("*.skn", false, true);
+  list.SetScanFolder(folder.Path() + "\\");
+  list.ScanFolders(true);
+  EXPECT_EQ(Sorted(Names(list)), (std::vector<std::string>{"JUnk\\w", "Older\\w", "disabled\\w", "top"}));
+  // Without recursion only the folder itself is listed.
+  list.SetFilePattern("*.skn", false, false);
+  list.ScanFolders(true);
+  EXPECT_EQ(Names(list), std::vector<std::string>{"top"});
+  // A second scan without clearing adds every file again.
+  list.ScanFolders(false);
+  EXPECT_EQ(Names(list), (std::vector<std::string>{"top", "top"}));
+}
+
+TEST(ConfigManager, TwoPatternsWalkTheTreeOncePerPattern) {
+  TempFolder folder;
+  folder.MakeFolder("sub");
+  folder.Write("a.one", "");
+  folder.Write("b.two", "");
+  folder.Write("sub\\c.one", "");
+  folder.Write("sub\\d.two", "");
+  KvConfigEntryManager list;
+  list.SetFilePattern("*.one|*.two", false, true);
+  list.SetScanFolder(folder.Path());
+  list.ScanFolders(true);
+  EXPECT_EQ(Names(list), (std::vector<std::string>{"a", "sub\\c", "b", "sub\\d"}));
+  EXPECT_EQ(list.WalkFolder(folder.Path(), &list.filePatterns, true, false, nullptr), 4);
+}
+
+TEST(ConfigManager, FoldersAsEntries) {
+  TempFolder folder;
+  folder.MakeFolder("one");
+  folder.MakeFolder("two");
+  folder.Write("file.txt", "");
+  KvConfigEntryManager list;
+  list.SetFilePattern("*", true, false);
+  list.SetScanFolder(folder.Path());
+  list.ScanFolders(true);
+  EXPECT_EQ(Sorted(Names(list)), (std::vector<std::string>{"one", "two"}));
+}
+
+TEST(ConfigManager, FolderItemsNamingFilesAndExclusions) {
+  TempFolder folder;
+  std::string book = folder.Write("single.txt", "");
+  folder.MakeFolder("other");
+  folder.Write("other\\o.txt", "");
+  folder.MakeFolder("skipme");
+  folder.Write("skipme\\s.txt", "");
+  KvConfigEntryManager list;
+  list.SetFilePattern("*.txt", false, false);
+  // An item that names a file ends the walk of its list.
+  EXPECT_EQ(list.WalkFolder(book + "|" + folder.File("other"), &list.filePatterns, false, false,
+                            nullptr),
+            1);
+  ASSERT_EQ(list.entries.size(), 1u);
+  EXPECT_EQ(list.entries[0]->GetPath(), book);
+
+  list.ClearEntries();
+  list.excludeFolders = "|skip";
+  list.SetScanFolder(folder.File("skipme") + "|" + folder.File("other"));
+  list.ScanFolders(true);
+  EXPECT_EQ(Names(list), std::vector<std::string>{"o"});
+  EXPECT_EQ(list.FindEntryIndexByPath(folder.File("other\\o.txt")), 0);
+  std::string upper = folder.File("other\\O.txt");
+  EXPECT_EQ(list.FindEntryIndexByPath(upper), -1);
+
+  list.includeFilter = "nomatch";
+  list.ScanFolders(true);
+  EXPECT_TRUE(list.entries.empty());
+}
+
+TEST(ConfigManager, RecursionStopsAtAFixedDepth) {
+  TempFolder folder;
+  std::string relative;
+  for (int level = 0; level < 40; ++level) {
+    relative += (level ? "\\" : "") + std::string("d");
+    folder.MakeFolder(relative);
+    folder.Write(relative + "\\f.skn", "");
+  }
+  KvConfigEntryManager list;
+  list.SetFilePattern("*.skn", false, true);
+  list.SetScanFolder(folder.Path());
+  list.ScanFolders(true);
+  EXPECT_EQ(list.entries.size(), 32u);
+}
+
+TEST(BookEntry, TitleFromHeaderEntryNameOrFileName) {
+  TempFolder folder;
+  folder.Write("Proverbs.txt", "Orvane||info\nq\n");
+  folder.Write("Plain.txt", "q\n");
+  folder.Write("Titled.txt", "Orvane|My Title\nq\n");
+  KvBookManager books;
+  books.SetFilePattern("*.txt", false, false);
+  books.SetScanFolder(folder.Path());
+  books.ScanFolders(true);
+  ASSERT_EQ(books.entries.size(), 3u);
+  std::vector<std::string> titles;
+  for (ConfigEntryBook* book : books.entries) {
+    EXPECT_FALSE(book->bookStore.loaded);
+    titles.push_back(book->GetName() + "=" + book->bookStore.GetTitle());
+  }
+  EXPECT_EQ(Sorted(titles),
+            (std::vector<std::string>{"Plain=Plain.txt", "Proverbs=Proverbs", "Titled=My Title"}));
+}
+
+TEST(BookEntry, StoreKnowsItsPathWhenTheFirstReadFails) {
+  TempFolder folder;
+  std::string path = folder.File("later.txt");
+  ConfigEntryBook book(path, folder.Path(), 0);
+  EXPECT_EQ(book.bookStore.path, path);
+  WriteBytes(path, "now here\n");
+  EXPECT_EQ(book.bookStore.GetQuote(0), "now here");
+}
+
+class BookReload : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    path = folder.Write("Book.txt", "one\ntwo\nthree\n");
+    SetWriteTime(path, kYear2020);
+    books.SetFilePattern("*.txt", false, false);
+    books.SetScanFolder(folder.Path());
+    books.ScanFolders(true);
+    ASSERT_EQ(books.entries.size(), 1u);
+    book = books.entries[0];
+  }
+  void Rewrite(const std::string& text, unsigned long long time) {
+    WriteBytes(path, text);
+    SetWriteTime(path, time);
+  }
+
+  TempFolder folder;
+  std::string path;
+  KvBookManager books;
+  ConfigEntryBook* book = nullptr;
+};
+
+TEST_F(BookReload, LoadedBookIsReadAgain) {
+  book->bookStore.SetLoaded(true);
+  EXPECT_FALSE(books.ReloadChangedEntries());
+  Rewrite("four\nfive\n", kYear2020 + kDay);
+  EXPECT_TRUE(books.ReloadChangedEntries());
+  EXPECT_TRUE(book->bookStore.loaded);
+  EXPECT_EQ(book->bookStore.quotes, (std::vector<std::string>{"four", "five"}));
+  EXPECT_FALSE(books.ReloadChangedEntries());
+}
+
+TEST_F(BookReload, UnloadedBookIsResetAndStaysUnloaded) {
+  Rewrite("four\nfive\n", kYear2020 + kDay);
+  EXPECT_TRUE(books.ReloadChangedEntries());
+  EXPECT_FALSE(book->bookStore.loaded);
+  EXPECT_EQ(book->bookStore.quoteCount, 0);
+}
+
+TEST_F(BookReload, DisabledBookIsNotTouchedUntilEnabled) {
+  book->bookStore.SetLoaded(true);
+  book->bookStore.enabled = false;
+  Rewrite("four\n", kYear2020 + kDay);
+  EXPECT_FALSE(books.ReloadChangedEntries());
+  EXPECT_EQ(book->bookStore.quoteCount, 3);
+  book->bookStore.enabled = true;
+  EXPECT_TRUE(books.ReloadChangedEntries());
+  EXPECT_EQ(book->bookStore.quotes, std::vector<std::string>{"four"});
+}
+
+TEST_F(BookReload, LockedFileKeepsTheBookAndIsTriedAgain) {
+  book->bookStore.SetLoaded(true);
+  Rewrite("four\n", kYear2020 + kDay);
+  HANDLE lock = CreateFileA(path.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING,
+                            FILE_ATTRIBUTE_NORMAL, nullptr);
+  ASSERT_NE(lock, INVALID_HANDLE_VALUE);
+  books.ReloadChangedEntries();
+  EXPECT_TRUE(book->bookStore.loaded);
+  EXPECT_EQ(book->bookStore.quoteCount, 3);
+  EXPECT_EQ(book->bookStore.quotes.size(), 3u);
+  CloseHandle(lock);
+  EXPECT_TRUE(books.ReloadChangedEntries());
+  EXPECT_EQ(book->bookStore.quotes, std::vector<std::string>{"four"});
+}

@@ -1,0 +1,147 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "TempFolder.h"
+#include "books/BookStore.h"
+#include "kvutils/Kvutils_win.h"
+
+namespace {
+
+using Quotes = std::vector<std::string>;
+
+const char* const kFortuneSeparator = "\n%\n";
+
+// A loaded store holding exactly `quotes` (as a reader would leave it).
+void Fill(BookStore& store, const Quotes& quotes) {
+  store.quotes = quotes;
+  store.quoteCount = static_cast<int>(quotes.size());
+  store.loaded = true;
+}
+
+int CountFiles(const std::string& folder) {
+  WIN32_FIND_DATAA data;
+  HANDLE find = FindFirstFileA((folder + "\\*").c_str(), &data);
+  int count = 0;
+  if (find == INVALID_HANDLE_VALUE) return 0;
+  do {
+    if (!(data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) ++count;
+  } while (FindNextFileA(find, &data));
+  FindClose(find);
+  return count;
+}
+
+}  // namespace
+
+TEST(Export, FortuneExportReadsBackAsFortuneFile) {
+  TempFolder folder;
+  BookStore store;
+  Fill(store, {"A", "B\\nC"});
+  std::string target = folder.File("out.txt");
+  ASSERT_TRUE(store.ExportQuotes(target, true, kFortuneSeparator));
+  EXPECT_EQ(ReadBytes(target), "A\r\n%\r\nB\r\nC\r\n%\r\n");
+
+  BookStore back;
+  back.LoadQuoteFile(target.c_str(), true, true);
+  EXPECT_EQ(back.quotes, (Quotes{"A", "B C"}));
+  EXPECT_EQ(CountFiles(folder.Path()), 1);
+}
+
+TEST(Export, EscapeConversions) {
+  struct Case {
+    bool multiline;
+    std::string quote;
+    std::string bytes;
+  } cases[] = {
+      {false, "x\r\ny", "x\\ny\r\n"},
+      {false, "a\rb\nc", "a\\nb\\nc\r\n"},
+      {false, "\\\\n\\t", "\\\\n\\t\r\n"},
+      {true, "a\\r\\nb\\rc\\nd", "a\r\nb\r\nc\r\nd\r\n%\r\n"},
+      {true, "\\\\n", "\\\\n\r\n%\r\n"},  // an escaped backslash before n stays
+      {true, "tab\\there", "tab\\there\r\n%\r\n"},
+  };
+  for (const Case& c : cases) {
+    TempFolder folder;
+    BookStore store;
+    Fill(store, {c.quote});
+    std::string target = folder.File("out.txt");
+    ASSERT_TRUE(store.ExportQuotes(target, c.multiline, c.multiline ? kFortuneSeparator : "\n"));
+    EXPECT_EQ(ReadBytes(target), c.bytes) << c.quote;
+  }
+}
+
+TEST(Export, UnloadedBookIsLoadedForTheExportAndUnloadedAfter) {
+  TempFolder folder;
+  BookStore store;
+  std::string source = folder.Write("book.txt", "one\ntwo\nthree\n");
+  store.LoadQuoteFile(source.c_str(), false, false);
+  ASSERT_EQ(store.quoteCount, 2);
+  std::string target = folder.Write("out.txt", "old contents");
+  ASSERT_TRUE(store.ExportQuotes(target, false, "\n"));
+  EXPECT_EQ(ReadBytes(target), "one\r\ntwo\r\nthree\r\n");
+  EXPECT_FALSE(store.loaded);
+  EXPECT_EQ(store.quoteCount, 3);
+}
+
+TEST(Export, EmptyBookWritesAnEmptyFile) {
+  TempFolder folder;
+  BookStore store;
+  store.path = folder.File("missing.txt");
+  std::string target = folder.Write("out.txt", "old");
+  EXPECT_TRUE(store.ExportQuotes(target, true, kFortuneSeparator));
+  EXPECT_EQ(ReadBytes(target), "");
+}
+
+TEST(Export, FailedExportLeavesTheTargetAndTheBookAsTheyWere) {
+  TempFolder folder;
+  std::string source = folder.Write("book.txt", "one\ntwo\n");
+  std::string readOnly = folder.Write("readonly.txt", "keep me");
+  SetFileAttributesA(readOnly.c_str(), FILE_ATTRIBUTE_READONLY);
+  std::string asFolder = folder.MakeFolder("folder.txt");
+  const std::string targets[] = {readOnly, asFolder, folder.File("no such folder\\out.txt")};
+  for (const std::string& target : targets) {
+    BookStore store;
+    store.LoadQuoteFile(source.c_str(), false, false);
+    EXPECT_FALSE(store.ExportQuotes(target, false, "\n")) << target;
+    EXPECT_FALSE(store.loaded) << target;
+    EXPECT_TRUE(store.quotes.empty()) << target;
+  }
+  EXPECT_EQ(ReadBytes(readOnly), "keep me");
+  EXPECT_EQ(CountFiles(folder.Path()), 2);  // no temporary file left behind
+}
+
+TEST(Export, DISABLED_LongLineOfEscapesExportsWhole) {
+  // Ten megabytes of line-break escapes: the replacement must stay linear.
+  std::string quote;
+  for (int i = 0; i < 5 * 1024 * 1024; ++i) quote += "\\n";
+  TempFolder folder;
+  BookStore store;
+  Fill(store, {quote + "x"});
+  std::string target = folder.File("out.txt");
+  ASSERT_TRUE(store.ExportQuotes(target, true, ""));
+  std::string expected;
+  for (int i = 0; i < 5 * 1024 * 1024; ++i) expected += "\r\n";
+  EXPECT_TRUE(ReadBytes(target) == expected + "x");
+}
+
+TEST(Export, StatsText) {
+  TempFolder folder;
+  std::string path = folder.Write("b.txt", "Orvane|T\none\ntwo\n");  // 17 bytes
+  BookStore store;
+  store.LoadQuoteFile(path.c_str(), false, false);
+  EXPECT_EQ(store.GetStatsText(), "(17b) - on disk");
+  store.SetLoaded(true);
+  EXPECT_EQ(store.GetStatsText(), "(2 entries; 17b) - cached");
+  store.SetLoaded(false);
+  EXPECT_EQ(store.GetStatsText(), "(2 entries; 17b) - on disk");
+
+  BookStore never;
+  never.path = path;
+  EXPECT_EQ(never.GetStatsText(), "(2 entries; 17b) - on disk");
+
+  BookStore empty;
+  empty.path = folder.Write("e.txt", "// nothing\n");
+  empty.SetLoaded(true);
+  EXPECT_EQ(empty.GetStatsText(), "(0 entries; 11b) - cached");
+}

@@ -1,0 +1,224 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "TempFolder.h"
+#include "books/BookStore.h"
+
+namespace {
+
+using Quotes = std::vector<std::string>;
+
+struct Read {
+  bool result;
+  int count;
+  bool loaded;
+  Quotes quotes;
+};
+
+// Reads `bytes` as a file called `name` in the given mode.
+Read ReadAs(const std::string& name, const std::string& bytes, bool storeText, bool readAll,
+            BookStore* keep = nullptr) {
+  TempFolder folder;
+  std::string path = folder.Write(name, bytes);
+  BookStore local;
+  BookStore& store = keep != nullptr ? *keep : local;
+  bool result = store.LoadQuoteFile(path.c_str(), storeText, readAll);
+  return {result, store.quoteCount, store.loaded, store.quotes};
+}
+
+Quotes FullLoad(const std::string& bytes) { return ReadAs("q.txt", bytes, true, true).quotes; }
+int CountOnly(const std::string& bytes) { return ReadAs("q.txt", bytes, false, true).count; }
+int HeaderOnly(const std::string& bytes) { return ReadAs("q.txt", bytes, false, false).count; }
+
+const std::string kProverbs =
+    "Orvane|Proverbs|Old sayings|Read more|http://example.com/proverbs\n"
+    "A stitch in time\n"
+    "Haste makes waste\n";
+
+}  // namespace
+
+TEST(QuoteFile, HeaderOnlyReadStopsAfterTheHeaderLine) {
+  BookStore store;
+  Read read = ReadAs("p.txt", kProverbs, false, false, &store);
+  EXPECT_TRUE(read.result);
+  EXPECT_EQ(store.title, "Proverbs");
+  EXPECT_EQ(store.infoText, "Old sayings");
+  EXPECT_EQ(store.linkCaption, "Read more");
+  EXPECT_EQ(store.linkUrl, "http://example.com/proverbs");
+  EXPECT_EQ(read.count, 0);
+  EXPECT_FALSE(read.loaded);
+
+  read = ReadAs("p.txt", kProverbs, true, true, &store);
+  EXPECT_EQ(read.quotes, (Quotes{"A stitch in time", "Haste makes waste"}));
+  EXPECT_EQ(read.count, 2);
+  EXPECT_TRUE(read.loaded);
+  EXPECT_EQ(store.title, "Proverbs");
+}
+
+TEST(QuoteFile, HeaderAfterTheFirstQuoteIsAQuote) {
+  BookStore store;
+  Read read = ReadAs("p.txt", "A stitch in time\nHaste makes waste\nOrvane|Proverbs|x\n", true,
+                     true, &store);
+  EXPECT_EQ(read.count, 3);
+  EXPECT_EQ(read.quotes[2], "Orvane|Proverbs|x");
+  EXPECT_EQ(store.title, "p.txt");
+}
+
+TEST(QuoteFile, HeaderFields) {
+  struct Case {
+    const char* line;
+    const char* title;
+    const char* info;
+    const char* caption;
+    const char* url;
+  } cases[] = {
+      {"VmQuoteFile|Only a title", "Only a title", "", "", ""},
+      {"Orvane| T | \"a|b\" |c|d|e|f", "T", "\"a|b\"", "c", "d"},
+      {"OrvaneX|T2", "T2", "", "", ""},
+      {"Orvane", "", "", "", ""},
+  };
+  for (const Case& c : cases) {
+    BookStore store;
+    ReadAs("h.txt", std::string("// comment\n\n") + c.line + "\nq\n", false, false, &store);
+    EXPECT_EQ(store.title, c.title) << c.line;
+    EXPECT_EQ(store.infoText, c.info) << c.line;
+    EXPECT_EQ(store.linkCaption, c.caption) << c.line;
+    EXPECT_EQ(store.linkUrl, c.url) << c.line;
+  }
+}
+
+TEST(QuoteFile, PlainFileCountsInEachMode) {
+  const std::string five = "a\nb\nc\nd\ne\n";
+  EXPECT_EQ(HeaderOnly(five), 2);
+  EXPECT_EQ(CountOnly(five), 5);
+  EXPECT_EQ(FullLoad(five).size(), 5u);
+}
+
+TEST(QuoteFile, PlainLineKinds) {
+  // Blank-only lines, one-character lines and indented "//" are quotes;
+  // empty lines and "//" at the start are not.
+  EXPECT_EQ(FullLoad("   \n//note\nx\n // not a comment\n\n/\n%%%\n%x\n//\n"),
+            (Quotes{"   ", "x", " // not a comment", "/", "%%%", "%x"}));
+}
+
+TEST(QuoteFile, FortuneExampleJoinsLinesExactly) {
+  const std::string file =
+      "%\nThe first line\ngoes on here.\n%\nSecond\n\n  indented\n%\n";
+  EXPECT_EQ(FullLoad(file),
+            (Quotes{"The first line goes on here.", "Second\\n\\n  indented"}));
+}
+
+TEST(QuoteFile, FortuneJoiningRules) {
+  struct Case {
+    const char* entry;
+    const char* quote;
+  } cases[] = {
+      {"a\nb  \t\n", "a b"},
+      {"a\n\\n\nb\n", "a\\nb"},               // a backslash-n line is a line break
+      {"a\n\tb\n", "a\\n\tb"},                // an indented line starts a new line
+      {"a\n\n\nb\n", "a\\n\\nb"},             // each empty line is a break
+      {"  a\nb\n", "a b"},                    // the quote is trimmed
+      {"a\n\n", "a\\n"},                      // a trailing break stays
+      {"\\n\nb\n", "\\n b"},                  // a first line is taken as it is
+      {"a\r\nb\r\n", "a b"},                  // CR LF reads as LF
+      {"a\rx\nb\n", "a\rx b"},                // a lone CR stays in the line
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(FullLoad(std::string("%\n") + c.entry + "%\n"), Quotes{c.quote}) << c.entry;
+  }
+}
+
+TEST(QuoteFile, FortuneEntriesAtTheEdgesOfTheFile) {
+  // Lines before the first "%" form the first entry; the last needs no "%".
+  EXPECT_EQ(FullLoad("one\ntwo\n%\nthree\n%%\nfour"), (Quotes{"one two", "three", "four"}));
+  // Blank-only entries and separators in a row make no quote.
+  EXPECT_EQ(FullLoad("%\n   \n\n\t\n%\n%\n%%\nx\n"), (Quotes{"x"}));
+  // A header line is read while no entry was counted.
+  BookStore store;
+  Read read = ReadAs("f.txt", "%\nVmQuoteFile|Fortunes\none\n%\nVmQuoteFile|Late\n", true, true,
+                     &store);
+  EXPECT_EQ(store.title, "Fortunes");
+  EXPECT_EQ(read.quotes, (Quotes{"one", "VmQuoteFile|Late"}));
+}
+
+TEST(QuoteFile, FortuneCountsInEachMode) {
+  const std::string four = "a\n%\nb\n%\nc\n%\nd\n";
+  EXPECT_EQ(HeaderOnly(four), 2);
+  EXPECT_EQ(CountOnly(four), 4);
+  EXPECT_EQ(FullLoad(four).size(), 4u);
+  // A header-only read that stops before the first "%" counts plain lines.
+  EXPECT_EQ(HeaderOnly("a\nb\nc\n%\n"), 2);
+}
+
+TEST(QuoteFile, TextModeAsOnWindows) {
+  // CR LF reads as LF; a CR before the end of the file and a lone CR stay;
+  // Ctrl-Z ends the file.
+  EXPECT_EQ(FullLoad("a\r\nb\r\r\nc\rd\r"), (Quotes{"a", "b\r", "c\rd\r"}));
+  EXPECT_EQ(FullLoad("a\nb\x1A" "c\nd\n"), (Quotes{"a", "b"}));
+  EXPECT_EQ(FullLoad("\x1A" "a\n"), Quotes{});
+  EXPECT_EQ(FullLoad(std::string("a\0b\n", 4)), Quotes{std::string("a\0b", 3)});
+}
+
+TEST(QuoteFile, ByteOrderMarkBelongsToTheFirstLine) {
+  BookStore store;
+  Read read = ReadAs("bom.txt", "\xEF\xBB\xBFOrvane|Title\nq\n", true, true, &store);
+  EXPECT_EQ(read.quotes, (Quotes{"\xEF\xBB\xBFOrvane|Title", "q"}));
+  EXPECT_EQ(store.title, "bom.txt");
+}
+
+TEST(QuoteFile, MissingFile) {
+  TempFolder folder;
+  BookStore store;
+  store.path = "before";
+  std::string path = folder.File("Missing Book.txt");
+  EXPECT_FALSE(store.LoadQuoteFile(path.c_str(), true, true));
+  EXPECT_EQ(store.title, "Missing Book.txt");
+  EXPECT_EQ(store.infoText, "No meta info found in this quote file.");
+  EXPECT_EQ(store.linkCaption, "No url found for this quote file.");
+  EXPECT_EQ(store.quoteCount, 0);
+  EXPECT_FALSE(store.loaded);
+  EXPECT_EQ(store.path, "before");
+}
+
+TEST(QuoteFile, ExtensionDispatchIsCaseSensitive) {
+  const std::string srtLike = "1\n00:00:01,000 --> 00:00:02,000\nHello\n";
+  for (const char* name : {"notes.SRT", "notes", "Quotes.XWQS", "x.srt.txt"}) {
+    Read read = ReadAs(name, srtLike, true, true);
+    EXPECT_EQ(read.quotes, (Quotes{"1", "00:00:01,000 --> 00:00:02,000", "Hello"})) << name;
+  }
+}
+
+TEST(QuoteFile, LongLinesKeepTheirCountsInBoundedReads) {
+  // Lines far longer than what header-only and count-only reads keep.
+  const std::string huge(3 * 1024 * 1024, 'x');
+  const std::string blanks(3 * 1024 * 1024, ' ');
+  const std::string plain = huge + "\n%%x\n" + huge + "\n" + blanks + "\n";
+  EXPECT_EQ(CountOnly(plain), 4);
+  EXPECT_EQ(HeaderOnly(plain), 2);
+  Quotes full = FullLoad(plain);
+  ASSERT_EQ(full.size(), 4u);
+  EXPECT_EQ(full[0], huge);
+
+  // A fortune entry whose only text lies past the kept prefix is a quote;
+  // one of blanks and CRs only is not.
+  const std::string fortune = "%\n" + blanks + "y\n%\n" + blanks + "\r\r\n%\n" + huge + "\n";
+  EXPECT_EQ(CountOnly(fortune), 2);
+  EXPECT_EQ(FullLoad(fortune).size(), 2u);
+  // A header line longer than the prefix still counts as the header.
+  EXPECT_EQ(CountOnly("Orvane|" + huge + "\na\n"), 1);
+}
+
+TEST(QuoteFile, LinesAcrossReadBlocks) {
+  // Lines straddling the reader's block edges, CR LF split between blocks.
+  std::string file;
+  Quotes expected;
+  for (int i = 0; file.size() < 2 * 1024 * 1024; ++i) {
+    std::string line(static_cast<size_t>(i * 37 % 5000 + 1), static_cast<char>('a' + i % 26));
+    file += line + "\r\n";
+    expected.push_back(line);
+  }
+  EXPECT_EQ(FullLoad(file), expected);
+  EXPECT_EQ(CountOnly(file), static_cast<int>(expected.size()));
+}
