@@ -8,6 +8,8 @@
 #include <functional>
 #include <string>
 
+class TPopupMenu;
+
 class TacTrayIcon {
 public:
   // Callback message the shell sends to the icon's own window.
@@ -29,9 +31,9 @@ public:
   void SetIcon(HICON icon);
   void SetHint(const std::string& hint);
   const std::string& Hint() const { return hint_; }
-  // Menu shown on a right click (not owned). Its command goes to OnMenuCommand, or
-  // as WM_COMMAND to `commandTarget` when no handler is set.
-  void SetPopupMenu(HMENU menu, HWND commandTarget);
+  // Menu shown on a right click (not owned); the chosen item runs its click handling.
+  void SetPopupMenu(TPopupMenu* menu) { menu_ = menu; }
+  TPopupMenu* PopupMenu() const { return menu_; }
 
   // Hides the form (and the application's window) and plays "Minimize"; nothing
   // at all when already minimized.
@@ -49,7 +51,6 @@ public:
 
   std::function<void()> OnDblClick;
   std::function<void()> OnRestore;
-  std::function<void(UINT command)> OnMenuCommand;
   // Plays a system sound alias; tests replace it. Defaults to PlaySoundA.
   std::function<void(const char* alias)> PlaySystemSound;
 
@@ -64,8 +65,7 @@ private:
   HWND form_ = nullptr;
   HWND appWindow_ = nullptr;
   HICON icon_ = nullptr;
-  HMENU menu_ = nullptr;
-  HWND commandTarget_ = nullptr;
+  TPopupMenu* menu_ = nullptr;
   std::string hint_;
   bool minimized_ = true;
   bool added_ = false;
