@@ -13,8 +13,10 @@ TMainForm* MainForm = nullptr;
 
 TMainForm::TMainForm(TComponent* /*owner*/) : TForm("MainForm") { BuildForm(); }
 
-// The book list (and with it every book entry) goes with the members.
+// The book list (and with it every book entry) goes with the members. The window goes
+// first, so no message reaches a handler while members are being destroyed.
 TMainForm::~TMainForm() {
+  DestroyHandle();
   if (MainForm == this) MainForm = nullptr;
 }
 

@@ -18,6 +18,7 @@ TOptionsForm::TOptionsForm(TComponent* /*owner*/) : TForm("OptionsForm") {
 }
 
 TOptionsForm::~TOptionsForm() {
+  DestroyHandle();
   if (OptionsForm == this) OptionsForm = nullptr;
 }
 
@@ -30,5 +31,6 @@ TSearchForm::TSearchForm(TComponent* /*owner*/) : TForm("SearchForm") {
 }
 
 TSearchForm::~TSearchForm() {
+  DestroyHandle();
   if (SearchForm == this) SearchForm = nullptr;
 }

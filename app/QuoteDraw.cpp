@@ -3,12 +3,13 @@
 #include "kvutils/Kvutils_mini.h"
 
 int DrawQuoteIndex(int total, const QuoteRandom15& random) {
-  // 30 bits so that every quote of a large library can be drawn (one rand() gives
-  // only 32768 distinct values).
-  const long long hi = random() & 0x7FFF;
-  const long long lo = random() & 0x7FFF;
-  const long long r = (hi << 15) | lo;
-  long long index = total > 0 ? (static_cast<long long>(total) * r) >> 30 : 0;
+  // 32 bits from three draws, so every quote of any library can be drawn (one rand()
+  // gives only 32768 distinct values). total < 2^31 and r < 2^32: the product fits.
+  const unsigned long long hi = static_cast<unsigned>(random()) & 0x7FFFu;
+  const unsigned long long mid = static_cast<unsigned>(random()) & 0x7FFFu;
+  const unsigned long long lo = static_cast<unsigned>(random()) & 0x3u;
+  const unsigned long long r = (hi << 17) | (mid << 2) | lo;
+  long long index = total > 0 ? static_cast<long long>((static_cast<unsigned long long>(total) * r) >> 32) : 0;
   if (index >= total) index = static_cast<long long>(total) - 1;
   return static_cast<int>(index);
 }

@@ -9,7 +9,7 @@
 using QuoteRandom15 = std::function<int()>;
 
 // The index of the quote to show among `total` quotes, uniform over the whole
-// total (two 15-bit draws make 30 bits, scaled and truncated). A total of 0 or
+// total (three 15-bit draws make 32 bits, scaled and truncated). A total of 0 or
 // less gives total - 1 (-1 for 0), as the walk expects.
 int DrawQuoteIndex(int total, const QuoteRandom15& random);
 
