@@ -249,6 +249,8 @@ void CALLBACK WatchTimer(HWND, UINT, UINT_PTR, DWORD) {
   seen.updaterButton = ItemVisible(dialog, 1013);
   seen.doneButton = ItemVisible(dialog, 1015);
   seen.bodyVisible = ItemVisible(dialog, 1016);
+  seen.style = GetWindowLongA(dialog, GWL_STYLE);
+  seen.bodyStyle = GetWindowLongA(GetDlgItem(dialog, 1016), GWL_STYLE);
   if (g_work != nullptr && *g_work) {
     (*g_work)(dialog);
   } else {

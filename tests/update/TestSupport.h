@@ -83,6 +83,8 @@ struct DialogSeen {
   bool updaterButton = false;
   bool doneButton = false;
   bool bodyVisible = false;
+  LONG style = 0;      // of the dialog window
+  LONG bodyStyle = 0;  // of the body edit control
 };
 
 // Runs `action`; when a dialog of this thread appears during it, records it and

@@ -39,6 +39,11 @@ TEST(UpdateDialog, TextsButtonsAndStoredTexts) {
   EXPECT_TRUE(seen.webButton);
   EXPECT_FALSE(seen.updaterButton);
   EXPECT_TRUE(seen.doneButton);
+  // No close box: only "Done" (or command 1) ends the dialog.
+  EXPECT_EQ(0, seen.style & WS_SYSMENU);
+  EXPECT_EQ(static_cast<LONG>(WS_CAPTION), seen.style & WS_CAPTION);
+  EXPECT_NE(0, seen.bodyStyle & WS_VSCROLL);
+  EXPECT_NE(0, seen.bodyStyle & ES_READONLY);
   // The texts stay after the dialog has closed.
   EXPECT_EQ("Title", dlgTitle);
   EXPECT_EQ("http://web.test/", dlgWebPageUrl);
