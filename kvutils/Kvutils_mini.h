@@ -62,8 +62,8 @@ bool KV_ShouldSkipFileCheck(const char* path);
 bool KV_IsUncPath(const char* path);
 // Removes one trailing '\' or '/' (a one-byte path stays).
 void KV_RemoveTrailingSlash(std::string& path);
-// Writes the text with CR LF line ends (CR, CR LF and lone LF as described in the
-// header). False when the file cannot be opened or writing it fails.
+// Writes the text with every line break (CR, CR LF or a lone LF) as CR LF and no
+// line end added after the last line. False when the file cannot be opened or written.
 bool KV_SaveTextToFile(const std::string& text, const std::string& path);
 
 #ifdef _WIN32
