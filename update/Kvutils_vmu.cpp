@@ -55,6 +55,12 @@ bool IsExistingFile(const std::string& path) {
   return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
 }
 
+// "X:\..." or a network path "\\server\...".
+bool IsAbsoluteFolder(const std::string& path) {
+  if (path.size() >= 3 && path[1] == ':' && (path[2] == '\\' || path[2] == '/')) return true;
+  return path.size() >= 3 && path[0] == '\\' && path[1] == '\\';
+}
+
 const char kUpdaterUninstallKey[] =
     "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\DoRevazod_is1";
 
@@ -68,8 +74,9 @@ void KV_SetUpdateMessageBox(KV_MessageBoxFn fn) { g_messageBox = fn; }
 bool KV_WriteUpdaterRedirectFile(std::string name, std::string folder) {
   std::string dir = "%COMMONAPPDATA%\\Veldmark\\DoRevazod\\";
   KV_LaunchFileReplace_Folders(dir);
-  // Without the all-users folder the token would be taken as a relative folder.
-  if (dir.find('%') != std::string::npos) return false;
+  // Without the all-users folder the rest would name a folder relative to
+  // wherever the program was started: write nothing then.
+  if (!IsAbsoluteFolder(dir)) return false;
   KV_RemoveTrailingSlash(folder);
   const std::string targetFolder = dir + "RedirectFiles\\";
   const std::string file = targetFolder + name + ".vmupdateredirect";

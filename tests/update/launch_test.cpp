@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <shlobj.h>
 
+#include "kvutils/Kvutils.h"
 #include "kvutils/Kvutils_win_mini.h"
 #include "update/Kvutils_vmu.h"
 
@@ -93,6 +94,21 @@ TEST(RedirectFile, HoldsTheFolderWithoutSeparatorOrLineEnd) {
 
   // A name that cannot be a file name fails.
   EXPECT_FALSE(KV_WriteUpdaterRedirectFile("bad|name", "C:\\x\\"));
+}
+
+std::string NoSpecialFolders(int) { return ""; }
+
+TEST(RedirectFile, NothingWrittenWithoutTheAllUsersFolder) {
+  TempDir cwd;
+  char previous[MAX_PATH] = {0};
+  GetCurrentDirectoryA(MAX_PATH, previous);
+  SetCurrentDirectoryA(cwd.path().c_str());
+  KV_SetSpecialFolderLookup(NoSpecialFolders);
+  const bool written = KV_WriteUpdaterRedirectFile(UniqueName("OrvaneTest"), "C:\\x\\");
+  KV_SetSpecialFolderLookup(nullptr);
+  SetCurrentDirectoryA(previous);
+  EXPECT_FALSE(written);
+  EXPECT_EQ(INVALID_FILE_ATTRIBUTES, GetFileAttributesA(cwd.File("Veldmark").c_str()));
 }
 
 TEST(FindUpdater, ProbesEveryCandidateOnDisk) {
