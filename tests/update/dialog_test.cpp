@@ -233,6 +233,10 @@ TEST_F(BuiltInCheck, InstalledNewerOrFailedCheck) {
                 "<Program_Version>1.3</Program_Version>\n"
                 "<Override_WebPage>file:///C:/Windows/notepad.exe</Override_WebPage>\n");
   EXPECT_FALSE(RunCheck("Orvane", Folder(), "Cap", kStartup).dialog.shown);
+  // The switches are searched as one text: a folder in them counts too.
+  EXPECT_FALSE(RunCheck("Orvane", Folder(), "Cap",
+                        "-show -check -closexits \"-scandir=C:\\Tools-silenterror\"")
+                   .dialog.shown);
   Report r = RunCheck("Orvane", Folder(), "Cap", "-show");
   ASSERT_TRUE(r.dialog.shown);
   EXPECT_EQ("Cap", r.dialog.title);
