@@ -7,7 +7,7 @@
 
 namespace {
 
-// The updater's readers take files in pieces of this size (1023 bytes and a NUL).
+// Lines are read in pieces of at most 1023 bytes (and a NUL); the file format relies on it.
 const int kLineBufferSize = 1024;
 
 bool StartsWithNoCase(const std::string& text, const char* prefix) {

@@ -96,14 +96,14 @@ TEST(RedirectFile, HoldsTheFolderWithoutSeparatorOrLineEnd) {
   EXPECT_FALSE(KV_WriteUpdaterRedirectFile("bad|name", "C:\\x\\"));
 }
 
-std::string NoSpecialFolders(int) { return ""; }
+std::string NoShellFolders(int) { return ""; }
 
 TEST(RedirectFile, NothingWrittenWithoutTheAllUsersFolder) {
   TempDir cwd;
   char previous[MAX_PATH] = {0};
   GetCurrentDirectoryA(MAX_PATH, previous);
   SetCurrentDirectoryA(cwd.path().c_str());
-  KV_SetSpecialFolderLookup(NoSpecialFolders);
+  KV_SetSpecialFolderLookup(NoShellFolders);
   const bool written = KV_WriteUpdaterRedirectFile(UniqueName("OrvaneTest"), "C:\\x\\");
   KV_SetSpecialFolderLookup(nullptr);
   SetCurrentDirectoryA(previous);
