@@ -22,8 +22,7 @@ void BookStore::ResetQuotes() {
 }
 
 void BookStore::UnloadQuotes() {
-  // swap, not clear(): an unloaded book gives its memory back.
-  std::vector<std::string>().swap(quotes);
+  quotes.clear();
   loaded = false;
 }
 
@@ -39,22 +38,20 @@ void BookStore::SetLoaded(bool load) {
 
 std::string BookStore::GetQuote(int index) {
   SetLoaded(true);
-  if (index >= 0 && index < quoteCount && loaded) return quotes[static_cast<size_t>(index)];
+  if (index >= 0 && index < quoteCount && loaded) return std::string(quotes[static_cast<size_t>(index)]);
   return "quotes could not be loaded (#" + KV_IntToStr(index) + ").";
 }
 
 void BookStore::AddQuote(const char* text, size_t length, bool storeText) {
   if (quoteCount == INT_MAX) return;
-  if (storeText) quotes.emplace_back(text, length);
+  if (storeText) quotes.push_back(std::string_view(text, length));
   ++quoteCount;
 }
 
 void BookStore::TrimQuoteCapacity() {
-  if (quotes.capacity() - quotes.size() > quotes.size() / 8 + 16) {
-    try {
-      quotes.shrink_to_fit();
-    } catch (const std::exception&) {
-      // Keeping the spare capacity is harmless.
-    }
+  try {
+    quotes.shrink_to_fit();
+  } catch (const std::exception&) {
+    // Keeping the spare capacity is harmless.
   }
 }

@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "books/QuoteList.h"
+
 // Quote texts may hold the escapes backslash-n (line break), backslash-t (tab)
 // and a doubled backslash (one backslash).
 class BookStore {
@@ -44,7 +46,7 @@ class BookStore {
   // "(12 entries; 1.50kb) - cached" or "(1.50kb) - on disk".
   std::string GetStatsText();
 
-  std::vector<std::string> quotes;
+  QuoteList quotes;
   std::string path;
   std::string title;
   std::string linkUrl;
@@ -59,6 +61,6 @@ class BookStore {
   // Adds one quote (kept only with storeText). Saturates at INT_MAX so that
   // quoteCount always equals quotes.size() while loaded.
   void AddQuote(const char* text, size_t length, bool storeText);
-  // Drops spare capacity left by vector growth after a full load.
+  // Drops spare capacity left by the quote index's growth after a full load.
   void TrimQuoteCapacity();
 };

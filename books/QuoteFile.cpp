@@ -6,6 +6,7 @@
 
 #include "books/BookStore.h"
 #include "books/TextFileReader.h"
+#include "kvutils/Kvutils.h"
 #include "kvutils/Kvutils_mini.h"
 
 namespace {
@@ -61,6 +62,8 @@ bool BookStore::LoadTextQuoteFile(const char* filePath, bool storeText, bool rea
   books::TextFileReader reader(storeText ? static_cast<size_t>(-1) : books::kBoundedLineKeep,
                                books::kBlankTabCr);
   if (!reader.Open(filePath)) return false;
+  const int fileSize = storeText ? KV_GetFileSize(filePath) : 0;
+  if (fileSize > 0) quotes.reserve_text(static_cast<size_t>(fileSize));
   path = filePath;
   quoteCount = 0;
 
@@ -119,6 +122,7 @@ bool BookStore::LoadTextQuoteFile(const char* filePath, bool storeText, bool rea
         fortune = true;
         quoteCount = 0;
         quotes.clear();
+        if (fileSize > 0) quotes.reserve_text(static_cast<size_t>(fileSize));
         if (!reader.Rewind()) break;
         continue;
       }

@@ -4,6 +4,7 @@
 
 #include "books/BookStore.h"
 #include "books/TextFileReader.h"
+#include "kvutils/Kvutils.h"
 #include "kvutils/Kvutils_mini.h"
 
 namespace {
@@ -54,6 +55,10 @@ bool BookStore::LoadSubtitles(const char* filePath, bool storeText, bool readAll
   books::TextFileReader reader(storeText ? static_cast<size_t>(-1) : books::kBoundedLineKeep,
                                kStripped.flags);
   if (!reader.Open(filePath)) return false;
+  if (storeText) {
+    int size = KV_GetFileSize(filePath);
+    if (size > 0) quotes.reserve_text(static_cast<size_t>(size));
+  }
 
   if (storeText || readAll) {
     std::string block;

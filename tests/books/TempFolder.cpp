@@ -80,3 +80,7 @@ bool SetWriteTime(const std::string& path, unsigned long long ticks) {
   CloseHandle(file);
   return ok != 0;
 }
+
+std::vector<std::string> Items(const QuoteList& quotes) {
+  return std::vector<std::string>(quotes.begin(), quotes.end());
+}

@@ -2,8 +2,11 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include <windows.h>
+
+#include "books/QuoteList.h"
 
 class TempFolder {
  public:
@@ -27,3 +30,6 @@ std::string ReadBytes(const std::string& path);
 void WriteBytes(const std::string& path, const std::string& bytes);
 // Sets the file's last-write time to `ticks` (100 ns units since 1601).
 bool SetWriteTime(const std::string& path, unsigned long long ticks);
+
+// The quotes as strings, for comparisons.
+std::vector<std::string> Items(const QuoteList& quotes);

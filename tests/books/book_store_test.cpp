@@ -83,3 +83,27 @@ TEST(BookStore, EscapesInTheFileAreStoredUnchanged) {
   store.path = folder.Write("esc.txt", "A\\nB\n");
   EXPECT_EQ(store.GetQuote(0), "A\\nB");
 }
+
+TEST(QuoteList, KeepsEveryTextWhateverItsLength) {
+  // Short quotes share blocks; long ones get their own; empty ones are kept.
+  std::vector<std::string> texts;
+  for (int i = 0; i < 30000; ++i) texts.push_back(std::string(static_cast<size_t>(i % 300), 'a' + i % 26));
+  texts.push_back(std::string(3 * 1024 * 1024, 'L'));
+  texts.push_back("");
+  texts.push_back(std::string(200 * 1024, 'M'));
+  texts.push_back("after");
+  QuoteList list;
+  list.reserve_text(1000);
+  for (const std::string& text : texts) list.push_back(text);
+  EXPECT_EQ(Items(list), texts);
+
+  QuoteList copy = list;
+  QuoteList moved = std::move(list);
+  EXPECT_TRUE(list.empty());
+  list.push_back("reused");
+  EXPECT_EQ(Items(list), std::vector<std::string>{"reused"});
+  EXPECT_EQ(Items(copy), texts);
+  EXPECT_EQ(Items(moved), texts);
+  moved.clear();
+  EXPECT_EQ(moved.size(), 0u);
+}

@@ -42,7 +42,7 @@ TEST(Collection, FullLoadTakesTheSelectedQuotesOfTheSelectedPages) {
   std::string path = folder.Write("Einstein.xwqs", kSample);
   BookStore store;
   EXPECT_TRUE(store.LoadQuoteFile(path.c_str(), true, true));
-  EXPECT_EQ(store.quotes, (Quotes{"Hello\n - Ann", "empty selected", "comment first",
+  EXPECT_EQ(Items(store.quotes), (Quotes{"Hello\n - Ann", "empty selected", "comment first",
                                   "\"Quoted\" & A<B A", "second page"}));
   EXPECT_EQ(store.quoteCount, 5);
   EXPECT_TRUE(store.loaded);
@@ -76,7 +76,7 @@ TEST(Collection, NoSelectedQuote) {
                                   "</Items>")));
   BookStore store;
   EXPECT_TRUE(store.LoadQuoteFile(path.c_str(), true, true));
-  EXPECT_EQ(store.quotes, Quotes{"No active quotes found in zoreruvive file " + path + "."});
+  EXPECT_EQ(Items(store.quotes), Quotes{"No active quotes found in zoreruvive file " + path + "."});
   EXPECT_EQ(store.quoteCount, 1);
   EXPECT_TRUE(store.LoadQuoteFile(path.c_str(), false, true));
   EXPECT_EQ(store.quoteCount, 0);
@@ -106,7 +106,7 @@ TEST(Collection, BrokenFilesBecomeOneErrorQuote) {
     if (!c.bytes.empty()) WriteBytes(path, c.bytes);
     BookStore store;
     EXPECT_FALSE(store.LoadQuoteFile(path.c_str(), true, true)) << c.name;
-    EXPECT_EQ(store.quotes, Quotes{c.error + path + "'."}) << c.name;
+    EXPECT_EQ(Items(store.quotes), Quotes{c.error + path + "'."}) << c.name;
     EXPECT_EQ(store.quoteCount, 1) << c.name;
     EXPECT_TRUE(store.loaded) << c.name;
     EXPECT_EQ(store.title, std::string("ZoreRuvive collection: '") + c.name + "'");
@@ -129,5 +129,5 @@ TEST(Collection, ReasonablyDeepDocumentsStillLoad) {
       "deep.xwqs", Collection(Page("<Items>" + Quote("<Text>ok</Text>") + "</Items>" + deep)));
   BookStore store;
   EXPECT_TRUE(store.LoadQuoteFile(path.c_str(), true, true));
-  EXPECT_EQ(store.quotes, Quotes{"ok"});
+  EXPECT_EQ(Items(store.quotes), Quotes{"ok"});
 }

@@ -248,7 +248,7 @@ TEST_F(BookReload, LoadedBookIsReadAgain) {
   Rewrite("four\nfive\n", kYear2020 + kDay);
   EXPECT_TRUE(books.ReloadChangedEntries());
   EXPECT_TRUE(book->bookStore.loaded);
-  EXPECT_EQ(book->bookStore.quotes, (std::vector<std::string>{"four", "five"}));
+  EXPECT_EQ(Items(book->bookStore.quotes), (std::vector<std::string>{"four", "five"}));
   EXPECT_FALSE(books.ReloadChangedEntries());
 }
 
@@ -267,7 +267,7 @@ TEST_F(BookReload, DisabledBookIsNotTouchedUntilEnabled) {
   EXPECT_EQ(book->bookStore.quoteCount, 3);
   book->bookStore.enabled = true;
   EXPECT_TRUE(books.ReloadChangedEntries());
-  EXPECT_EQ(book->bookStore.quotes, std::vector<std::string>{"four"});
+  EXPECT_EQ(Items(book->bookStore.quotes), std::vector<std::string>{"four"});
 }
 
 TEST_F(BookReload, LockedFileKeepsTheBookAndIsTriedAgain) {
@@ -282,5 +282,5 @@ TEST_F(BookReload, LockedFileKeepsTheBookAndIsTriedAgain) {
   EXPECT_EQ(book->bookStore.quotes.size(), 3u);
   CloseHandle(lock);
   EXPECT_TRUE(books.ReloadChangedEntries());
-  EXPECT_EQ(book->bookStore.quotes, std::vector<std::string>{"four"});
+  EXPECT_EQ(Items(book->bookStore.quotes), std::vector<std::string>{"four"});
 }

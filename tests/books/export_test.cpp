@@ -15,7 +15,7 @@ const char* const kFortuneSeparator = "\n%\n";
 
 // A loaded store holding exactly `quotes` (as a reader would leave it).
 void Fill(BookStore& store, const Quotes& quotes) {
-  store.quotes = quotes;
+  for (const std::string& quote : quotes) store.quotes.push_back(quote);
   store.quoteCount = static_cast<int>(quotes.size());
   store.loaded = true;
 }
@@ -44,7 +44,7 @@ TEST(Export, FortuneExportReadsBackAsFortuneFile) {
 
   BookStore back;
   back.LoadQuoteFile(target.c_str(), true, true);
-  EXPECT_EQ(back.quotes, (Quotes{"A", "B C"}));
+  EXPECT_EQ(Items(back.quotes), (Quotes{"A", "B C"}));
   EXPECT_EQ(CountFiles(folder.Path()), 1);
 }
 

@@ -25,7 +25,7 @@ Read ReadAs(const std::string& name, const std::string& bytes, bool storeText, b
   BookStore local;
   BookStore& store = keep != nullptr ? *keep : local;
   bool result = store.LoadQuoteFile(path.c_str(), storeText, readAll);
-  return {result, store.quoteCount, store.loaded, store.quotes};
+  return {result, store.quoteCount, store.loaded, Items(store.quotes)};
 }
 
 Quotes FullLoad(const std::string& bytes) { return ReadAs("q.txt", bytes, true, true).quotes; }

@@ -19,7 +19,7 @@ Quotes FullLoad(const std::string& bytes) {
   std::string path = folder.Write("movie.srt", bytes);
   BookStore store;
   store.LoadQuoteFile(path.c_str(), true, true);
-  return store.quotes;
+  return Items(store.quotes);
 }
 
 }  // namespace
@@ -29,7 +29,7 @@ TEST(Subtitles, EachSubtitleIsAQuoteInEveryMode) {
   std::string path = folder.Write("movie.srt", kMovie);
   BookStore store;
   EXPECT_TRUE(store.LoadQuoteFile(path.c_str(), true, true));
-  EXPECT_EQ(store.quotes, (Quotes{"Hello there\\nHow are you?", "Fine"}));
+  EXPECT_EQ(Items(store.quotes), (Quotes{"Hello there\\nHow are you?", "Fine"}));
   EXPECT_EQ(store.quoteCount, 2);
   EXPECT_TRUE(store.loaded);
   EXPECT_EQ(store.title, "movie.srt (srt subtitles)");
@@ -78,7 +78,7 @@ TEST(Subtitles, FileWithoutText) {
   std::string path = folder.Write("empty.srt", "1\n00:00:01,000 --> 00:00:02,000\n\n");
   BookStore store;
   EXPECT_TRUE(store.LoadQuoteFile(path.c_str(), true, true));
-  EXPECT_EQ(store.quotes, Quotes{"No active quotes found in srt file " + path + "."});
+  EXPECT_EQ(Items(store.quotes), Quotes{"No active quotes found in srt file " + path + "."});
   EXPECT_EQ(store.quoteCount, 1);
   EXPECT_TRUE(store.LoadQuoteFile(path.c_str(), false, true));
   EXPECT_EQ(store.quoteCount, 0);

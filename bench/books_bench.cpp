@@ -1,0 +1,225 @@
+// Reading speed and memory of quote books: generates books of 10,000, 100,000
+// and 1,000,000 quotes in the plain and the fortune layout and times every
+// reading mode against the floor (reading the file's bytes and finding each LF).
+//
+//   books_bench [quote counts...]     default: 10000 100000 1000000
+#include <windows.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "books/BookStore.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double Seconds(const std::function<void()>& work) {
+  Clock::time_point start = Clock::now();
+  work();
+  return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+// Best of `runs`, in milliseconds.
+double BestMs(int runs, const std::function<void()>& work) {
+  double best = 1e30;
+  for (int i = 0; i < runs; ++i) best = std::min(best, Seconds(work));
+  return best * 1000.0;
+}
+
+// Committed private memory of the process (what Windows reports as private
+// bytes), summed over the address space: Wine leaves PrivateUsage at zero.
+unsigned long long PrivateBytes() {
+  unsigned long long total = 0;
+  MEMORY_BASIC_INFORMATION info;
+  const char* address = nullptr;
+  while (VirtualQuery(address, &info, sizeof info) == sizeof info) {
+    if (info.State == MEM_COMMIT && info.Type == MEM_PRIVATE) total += info.RegionSize;
+    const char* next = static_cast<const char*>(info.BaseAddress) + info.RegionSize;
+    if (next <= address) break;
+    address = next;
+  }
+  return total;
+}
+
+// Deterministic quotes of 40 to 200 bytes made of words.
+class QuoteMaker {
+ public:
+  std::string Next() {
+    static const char* const kWords[] = {"time", "stitch", "haste",   "waste", "the",   "of",
+                                         "a",    "wisdom", "nothing", "every", "never", "man",
+                                         "is",   "and",    "without", "light", "world", "mind"};
+    size_t length = 40 + Random() % 161;
+    std::string quote;
+    while (quote.size() < length) {
+      if (!quote.empty()) quote += ' ';
+      quote += kWords[Random() % (sizeof kWords / sizeof kWords[0])];
+    }
+    quote[0] = static_cast<char>(quote[0] - 'a' + 'A');
+    quote += '.';
+    return quote;
+  }
+  unsigned Random() {
+    state_ = state_ * 1103515245u + 12345u;
+    return (state_ >> 8) & 0xFFFFFF;
+  }
+
+ private:
+  unsigned state_ = 12345;
+};
+
+// A book with a header line; fortune entries span one to three lines.
+std::string MakeBook(const std::string& path, int quotes, bool fortune) {
+  std::FILE* file = std::fopen(path.c_str(), "wb");
+  if (file == nullptr) return "";
+  std::string out = "Orvane|Bench|Generated book|Home|http://localhost/\r\n";
+  QuoteMaker maker;
+  for (int i = 0; i < quotes; ++i) {
+    std::string quote = maker.Next();
+    if (fortune) {
+      size_t cut1 = quote.find(' ', quote.size() / 3);
+      size_t cut2 = quote.find(' ', 2 * quote.size() / 3);
+      unsigned lines = maker.Random() % 3;
+      if (lines >= 1 && cut1 != std::string::npos) quote[cut1] = '\n';
+      if (lines == 2 && cut2 != std::string::npos && cut2 != cut1) quote[cut2] = '\n';
+      for (char c : quote) {
+        if (c == '\n') out += '\r';
+        out += c;
+      }
+      out += "\r\n%\r\n";
+    } else {
+      out += quote + "\r\n";
+    }
+    if (out.size() > (1 << 20)) {
+      std::fwrite(out.data(), 1, out.size(), file);
+      out.clear();
+    }
+  }
+  std::fwrite(out.data(), 1, out.size(), file);
+  std::fclose(file);
+  return path;
+}
+
+// Keeps the optimiser from dropping work whose result is otherwise unused.
+volatile long long g_sink = 0;
+
+// The floor: read the file's bytes in large blocks and find every LF.
+long long ReadAndSplit(const std::string& path) {
+  std::FILE* file = std::fopen(path.c_str(), "rb");
+  if (file == nullptr) return 0;
+  std::setvbuf(file, nullptr, _IONBF, 0);
+  static std::vector<char> buffer(512 * 1024);
+  long long lines = 0;
+  size_t got;
+  while ((got = std::fread(buffer.data(), 1, buffer.size(), file)) > 0) {
+    const char* p = buffer.data();
+    const char* end = p + got;
+    while ((p = static_cast<const char*>(std::memchr(p, '\n', static_cast<size_t>(end - p)))) !=
+           nullptr) {
+      ++lines;
+      ++p;
+    }
+  }
+  std::fclose(file);
+  g_sink = g_sink + lines;
+  return lines;
+}
+
+// What storing the text costs at least: allocating as many bytes in 1 MB
+// blocks and touching every page (fresh pages are slow to fault in under some
+// virtual machines and sandboxes).
+void TouchFreshMemory(long long bytes) {
+  std::vector<char*> blocks;
+  for (long long done = 0; done < bytes; done += 1 << 20) {
+    char* block = new char[1 << 20];
+    for (size_t i = 0; i < (1u << 20); i += 4096) block[i] = static_cast<char>(i);
+    blocks.push_back(block);
+  }
+  for (char* block : blocks) {
+    g_sink = g_sink + block[4096];
+    delete[] block;
+  }
+}
+
+long long FileSize(const std::string& path) {
+  WIN32_FILE_ATTRIBUTE_DATA data;
+  if (!GetFileAttributesExA(path.c_str(), GetFileExInfoStandard, &data)) return 0;
+  return (static_cast<long long>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::vector<int> counts;
+  for (int i = 1; i < argc; ++i) counts.push_back(std::atoi(argv[i]));
+  if (counts.empty()) counts = {10000, 100000, 1000000};
+
+  char temp[MAX_PATH];
+  GetTempPathA(MAX_PATH, temp);
+  std::string folder = std::string(temp) + "orvane_books_bench_" + std::to_string(GetCurrentProcessId());
+  CreateDirectoryA(folder.c_str(), nullptr);
+
+  std::printf("%-8s %9s %9s %9s %9s %9s %7s %9s %9s %10s %9s %7s\n", "layout", "quotes",
+              "file MB", "floor ms", "touch ms", "full ms", "x floor", "count ms", "header ms", "GetQuote", "mem MB",
+              "x file");
+  for (bool fortune : {false, true}) {
+    for (int count : counts) {
+      std::string path = folder + "\\" + (fortune ? "fortune_" : "plain_") +
+                         std::to_string(count) + ".txt";
+      MakeBook(path, count, fortune);
+      const long long size = FileSize(path);
+      const int runs = count >= 1000000 ? 3 : 5;
+
+      if (ReadAndSplit(path) < count) {  // also warms the file cache
+        std::printf("cannot read %s\n", path.c_str());
+        return 1;
+      }
+      double floorMs = BestMs(runs, [&] { ReadAndSplit(path); });
+      double touchMs = BestMs(runs, [&] { TouchFreshMemory(size); });
+      double fullMs = BestMs(runs, [&] {
+        BookStore store;
+        store.LoadQuoteFile(path.c_str(), true, true);
+      });
+      double countMs = BestMs(runs, [&] {
+        BookStore store;
+        store.LoadQuoteFile(path.c_str(), false, true);
+      });
+      double headerMs = BestMs(20, [&] {
+        BookStore store;
+        store.LoadQuoteFile(path.c_str(), false, false);
+      });
+
+      unsigned long long before = PrivateBytes();
+      BookStore store;
+      store.LoadQuoteFile(path.c_str(), true, true);
+      unsigned long long after = PrivateBytes();
+      if (store.quoteCount != count) {
+        std::printf("unexpected quote count %d (wanted %d)\n", store.quoteCount, count);
+        return 1;
+      }
+      const int draws = 1000000;
+      QuoteMaker pick;
+      size_t sink = 0;
+      double getMs = BestMs(3, [&] {
+        for (int i = 0; i < draws; ++i) sink += store.GetQuote(static_cast<int>(pick.Random() % count)).size();
+      });
+      double memMb = static_cast<double>(after - before) / (1024.0 * 1024.0);
+      double fileMb = static_cast<double>(size) / (1024.0 * 1024.0);
+      std::printf("%-8s %9d %9.1f %9.2f %9.2f %9.2f %7.2f %9.2f %9.3f %7.0f ns %9.1f %7.2f%s\n",
+                  fortune ? "fortune" : "plain", count, fileMb, floorMs, touchMs, fullMs, fullMs / floorMs,
+                  countMs, headerMs, getMs * 1e6 / draws, memMb, memMb / fileMb,
+                  sink == 0 ? "!" : "");
+      store.ResetQuotes();
+      DeleteFileA(path.c_str());
+    }
+  }
+  RemoveDirectoryA(folder.c_str());
+  std::printf("private bytes at the end: %.1f MB\n", PrivateBytes() / (1024.0 * 1024.0));
+  return 0;
+}

@@ -1,0 +1,48 @@
+// The quote texts of a loaded book, packed into large blocks: one heap
+// allocation per megabyte of text instead of one per quote, so a full load
+// costs little more than reading the file and needs little more memory than
+// the file's size.
+#pragma once
+
+#include <cstddef>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+class QuoteList {
+ public:
+  QuoteList() = default;
+  QuoteList(QuoteList&& other) noexcept { *this = std::move(other); }
+  QuoteList& operator=(QuoteList&& other) noexcept;
+  QuoteList(const QuoteList& other) { *this = other; }
+  QuoteList& operator=(const QuoteList& other);
+
+  size_t size() const { return spans_.size(); }
+  bool empty() const { return spans_.empty(); }
+  // The quote's text; valid until the list is cleared or destroyed.
+  std::string_view operator[](size_t index) const { return spans_[index]; }
+  std::vector<std::string_view>::const_iterator begin() const { return spans_.begin(); }
+  std::vector<std::string_view>::const_iterator end() const { return spans_.end(); }
+
+  // Appends a copy of the text. Strong guarantee: on bad_alloc nothing changes.
+  void push_back(std::string_view text);
+  // Erases every quote and gives the memory back.
+  void clear();
+  // Sizes the next block for about `bytes` of text (the file's size before a
+  // full load), so a book smaller than the cap takes one block.
+  void reserve_text(size_t bytes);
+  // Drops spare room in the index after the last push_back.
+  void shrink_to_fit();
+
+ private:
+  static constexpr size_t kMinBlock = 64 * 1024;
+  static constexpr size_t kMaxBlock = 1024 * 1024;
+  static constexpr size_t kMaxFirstBlock = 16 * 1024 * 1024;
+  std::vector<std::unique_ptr<char[]>> blocks_;
+  std::vector<std::string_view> spans_;
+  char* current_ = nullptr;  // the block short quotes are packed into
+  size_t used_ = 0;           // bytes used in it
+  size_t room_ = 0;           // bytes left in it
+  size_t nextBlock_ = kMinBlock;
+};
