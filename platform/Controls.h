@@ -131,6 +131,8 @@ protected:
     virtual HWND CreateWindowHandle(HWND parentWindow);
     // After creation: push the values held in the object into the new window.
     virtual void PushValues() {}
+    // After the window and its children's windows were created.
+    virtual void HandleCreated() {}
     // Called before the window is destroyed: copy back anything not yet copied.
     virtual void PullValues() {}
     // A WM_COMMAND notification from this control's window (reflected by its parent).
@@ -156,6 +158,8 @@ protected:
     void RealignChildren();
     // The font's GDI handle as sent with WM_SETFONT.
     void ApplyFontToWindow();
+    // ApplyFontToWindow here and in every child that uses its parent's font.
+    void ApplyFontTree();
     // Keys: runs the form's key preview and this control's key events; true when swallowed.
     bool DoKeyDown(WORD& key);
     bool DoKeyPress(char& key);
@@ -420,6 +424,8 @@ public:
     int ItemIndex() const { return itemIndex_; }
     void SetItemIndex(int index);
     std::string Text() const;  // the selected item, "" when none
+    // Height is the closed box's; the list drops down below it.
+    void SetBounds(int left, int top, int width, int height) override;
     TNotifyEvent OnChange;
 
 protected:
@@ -477,6 +483,7 @@ class TPageControl;
 class TTabSheet : public TWinControl {
 public:
     TTabSheet(TPageControl* pageControl, const std::string& name);
+    ~TTabSheet() override;
     const std::string& Caption() const { return caption_; }
     void SetCaption(const std::string& caption);
     // A page whose tab is hidden is never shown.
@@ -485,6 +492,7 @@ public:
     TPageControl* PageControl() const { return pageControl_; }
 
 protected:
+    friend class TPageControl;
     HWND CreateWindowHandle(HWND parentWindow) override;
 
 private:
@@ -512,6 +520,7 @@ protected:
     HWND CreateWindowHandle(HWND parentWindow) override;
     void PushValues() override;
     LRESULT NotifyNotify(NMHDR* hdr) override;
+    void HandleCreated() override;
     void AddPage(TTabSheet* page);
     void RemovePage(TTabSheet* page);
     void RebuildTabs();

@@ -18,6 +18,8 @@ typedef std::function<void(TComponent* sender, bool& canClose)> TCloseQueryEvent
 
 class TTimer;
 
+// A derived form's destructor should call DestroyHandle() first, so that no message reaches
+// its handlers while its members are being destroyed.
 class TForm : public TWinControl {
 public:
     explicit TForm(const std::string& name);
@@ -92,6 +94,7 @@ protected:
     LRESULT DefaultWndProc(UINT msg, WPARAM wParam, LPARAM lParam) override;
     HWND CreateWindowHandle(HWND parentWindow) override;
     void PushValues() override;
+    void HandleCreated() override;
     DWORD WindowStyle() const;
     DWORD WindowExStyle() const;
     // Outer size for a client size under the form's styles.

@@ -75,6 +75,9 @@ public:
     // The bitmaps made for item images live until the next build.
     HMENU BuildMenu();
     TMenuItem* ItemForCommand(UINT id) const;
+    // Draws item images: the menu's owner window passes WM_MEASUREITEM / WM_DRAWITEM of
+    // ODT_MENU here (the application's window and every form do); true when handled.
+    static bool MenuMessage(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& result);
 
 private:
     friend class TMenuItem;

@@ -1,7 +1,8 @@
 #pragma once
 // A window timer (SetTimer / KillTimer on its owner form's window, or on the application's
 // window when the owner is no form). It runs while Enabled and Interval > 0; setting
-// Interval or Enabled restarts the count from zero.
+// Interval or Enabled restarts the count from zero. A form's timer counts once the form's
+// window exists (creating the window starts its enabled timers).
 #include <windows.h>
 #include "platform/Controls.h"
 

@@ -1,0 +1,155 @@
+#include "platform/Application.h"
+
+#include <commctrl.h>
+#include <algorithm>
+#include "platform/Forms.h"
+#include "platform/Menus.h"
+#include "platform/Seams.h"
+#include "platform/Timer.h"
+
+TApplication Application;
+
+namespace {
+const char kAppClass[] = "OrvaneApplicationWindow";
+}
+
+TApplication::TApplication() = default;
+
+TApplication::~TApplication() {
+    if (handle_ && IsWindow(handle_)) DestroyWindow(handle_);
+}
+
+HINSTANCE TApplication::Instance() const { return GetModuleHandleA(nullptr); }
+
+std::string TApplication::ExeName() const {
+    char path[MAX_PATH * 2] = {};
+    DWORD n = GetModuleFileNameA(nullptr, path, sizeof(path));
+    return std::string(path, n);
+}
+
+void TApplication::Initialize() {
+    if (handle_) return;
+    INITCOMMONCONTROLSEX icc{sizeof(icc), ICC_WIN95_CLASSES | ICC_STANDARD_CLASSES |
+                                              ICC_HOTKEY_CLASS | ICC_TAB_CLASSES};
+    InitCommonControlsEx(&icc);
+    WNDCLASSEXA wc{};
+    wc.cbSize = sizeof(wc);
+    wc.lpfnWndProc = AppWindowProc;
+    wc.hInstance = Instance();
+    wc.lpszClassName = kAppClass;
+    wc.hCursor = LoadCursor(nullptr, IDC_ARROW);
+    RegisterClassExA(&wc);  // a second registration fails harmlessly
+    // Hidden tool window: it owns the forms, so they get no taskbar button of their own.
+    handle_ = CreateWindowExA(WS_EX_TOOLWINDOW, kAppClass, title_.c_str(),
+                              WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX, 0, 0, 0, 0,
+                              nullptr, nullptr, Instance(), nullptr);
+}
+
+HWND TApplication::Handle() {
+    Initialize();
+    return handle_;
+}
+
+void TApplication::SetTitle(const std::string& title) {
+    title_ = title;
+    if (handle_) SetWindowTextA(handle_, title_.c_str());
+}
+
+void TApplication::Minimize() {
+    if (minimized_) return;
+    minimized_ = true;
+    if (OnMinimize) OnMinimize();
+}
+
+void TApplication::Restore() {
+    if (!minimized_) return;
+    minimized_ = false;
+    if (OnRestore) OnRestore();
+}
+
+void TApplication::DispatchOne(MSG& msg) {
+    TranslateMessage(&msg);
+    DispatchMessageA(&msg);
+}
+
+bool TApplication::HandleMessage() {
+    MSG msg;
+    BOOL r = GetMessageA(&msg, nullptr, 0, 0);
+    if (r == 0 || r == -1) {
+        terminated_ = true;
+        return false;
+    }
+    DispatchOne(msg);
+    return true;
+}
+
+void TApplication::ProcessMessages() {
+    MSG msg;
+    while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+        if (msg.message == WM_QUIT) {
+            terminated_ = true;
+            // Leave it for the outer loop as well.
+            PostQuitMessage(static_cast<int>(msg.wParam));
+            return;
+        }
+        DispatchOne(msg);
+    }
+}
+
+bool TApplication::ProcessMessagesUntil(const std::function<bool()>& condition, unsigned timeoutMs) {
+    DWORD start = GetTickCount();
+    for (;;) {
+        ProcessMessages();
+        if (condition()) return true;
+        DWORD elapsed = GetTickCount() - start;
+        if (elapsed >= timeoutMs) return condition();
+        MsgWaitForMultipleObjects(0, nullptr, FALSE, (std::min)(static_cast<DWORD>(20), static_cast<DWORD>(timeoutMs - elapsed)),
+                                  QS_ALLINPUT);
+    }
+}
+
+void TApplication::Run() {
+    Initialize();
+    if (mainForm_ && showMainForm_) mainForm_->Show();
+    while (!terminated_) {
+        if (!HandleMessage()) break;
+    }
+}
+
+void TApplication::Terminate() {
+    if (terminated_) return;
+    terminated_ = true;
+    PostQuitMessage(0);
+}
+
+void TApplication::ShowException(const std::string& message) {
+    if (showingException_) return;  // no second box from a message pumped under the first
+    showingException_ = true;
+    std::string text = message;
+    // As the class library does: a message not ending in punctuation gets a full stop.
+    if (!text.empty() && static_cast<unsigned char>(text.back()) > '.') text += ".";
+    HWND owner = (mainForm_ && mainForm_->Handle() && IsWindowVisible(mainForm_->Handle()))
+                     ? mainForm_->Handle()
+                     : nullptr;
+    Seams().ShowMessageBox(owner, text, title_, MB_OK | MB_ICONSTOP);
+    showingException_ = false;
+}
+
+void TApplication::HandleException(const std::exception* e) {
+    try {
+        ShowException(e ? e->what() : "");
+    } catch (...) {
+        // The display itself failed; nothing more can be shown.
+    }
+}
+
+LRESULT CALLBACK TApplication::AppWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+    LRESULT menuResult = 0;
+    if (TPopupMenu::MenuMessage(msg, wParam, lParam, menuResult)) return menuResult;
+    if (msg == WM_TIMER) {
+        bool handled = false;
+        Application.Guard([&] { handled = TTimer::DispatchTimer(hwnd, wParam); });
+        if (handled) return 0;
+    }
+    return DefWindowProcA(hwnd, msg, wParam, lParam);
+}

@@ -1,0 +1,525 @@
+// Buttons, check boxes, labels, edits, group boxes, hotkey editors and combo boxes.
+#include "platform/Controls.h"
+
+#include <commctrl.h>
+#include <windowsx.h>
+#include <algorithm>
+#include <cstdint>
+#include "platform/Forms.h"
+
+namespace {
+
+std::string WindowText(HWND hwnd) {
+    int n = GetWindowTextLengthA(hwnd);
+    std::string s(static_cast<size_t>(n) + 1, '\0');
+    n = GetWindowTextA(hwnd, &s[0], n + 1);
+    s.resize(static_cast<size_t>(n < 0 ? 0 : n));
+    return s;
+}
+
+int FontPixelHeight(const TFont& f) {
+    int h = f.Height();
+    return h < 0 ? -h : (h > 0 ? h : 13);
+}
+
+}  // namespace
+
+// ---- TButton
+
+TButton::TButton(TWinControl* parent, const std::string& name) : TWinControl(parent, name) {
+    tabStop_ = true;
+}
+
+void TButton::SetCaption(const std::string& caption) {
+    caption_ = caption;
+    if (hwnd_) SetWindowTextA(hwnd_, caption_.c_str());
+}
+
+void TButton::SetIcon(HICON icon) {
+    icon_ = icon;
+    if (hwnd_) {
+        LONG style = GetWindowLongA(hwnd_, GWL_STYLE);
+        SetWindowLongA(hwnd_, GWL_STYLE, icon ? (style | BS_ICON) : (style & ~BS_ICON));
+        PushValues();
+    }
+}
+
+HWND TButton::CreateWindowHandle(HWND parentWindow) {
+    return CreateChild(parentWindow, "BUTTON", BS_PUSHBUTTON | (icon_ ? BS_ICON : 0), 0, caption_);
+}
+
+void TButton::PushValues() {
+    if (icon_) SendMessageA(hwnd_, BM_SETIMAGE, IMAGE_ICON, reinterpret_cast<LPARAM>(icon_));
+}
+
+void TButton::Click() {
+    if (OnClick) OnClick(this);
+    if (modalResult_) {
+        if (TForm* form = ParentForm()) form->SetModalResult(modalResult_);
+    }
+}
+
+void TButton::CommandNotify(WORD code) {
+    if (code == BN_CLICKED) Click();
+}
+
+// ---- TCheckBox
+
+TCheckBox::TCheckBox(TWinControl* parent, const std::string& name) : TWinControl(parent, name) {
+    tabStop_ = true;
+}
+
+void TCheckBox::SetCaption(const std::string& caption) {
+    caption_ = caption;
+    if (hwnd_) SetWindowTextA(hwnd_, caption_.c_str());
+}
+
+void TCheckBox::SetChecked(bool checked) {
+    checked_ = checked;
+    if (hwnd_) SendMessageA(hwnd_, BM_SETCHECK, checked ? BST_CHECKED : BST_UNCHECKED, 0);
+}
+
+void TCheckBox::Click() {
+    SetChecked(!checked_);
+    if (OnClick) OnClick(this);
+}
+
+HWND TCheckBox::CreateWindowHandle(HWND parentWindow) {
+    return CreateChild(parentWindow, "BUTTON", BS_AUTOCHECKBOX, 0, caption_);
+}
+
+void TCheckBox::PushValues() { SetChecked(checked_); }
+
+void TCheckBox::CommandNotify(WORD code) {
+    if (code != BN_CLICKED) return;
+    checked_ = SendMessageA(hwnd_, BM_GETCHECK, 0, 0) == BST_CHECKED;
+    if (OnClick) OnClick(this);
+}
+
+// ---- TLabel
+
+TLabel::TLabel(TWinControl* parent, const std::string& name) : TWinControl(parent, name) {}
+
+void TLabel::SetCaption(const std::string& caption) {
+    caption_ = caption;
+    if (hwnd_) SetWindowTextA(hwnd_, caption_.c_str());
+}
+
+void TLabel::SetAlignment(int alignment) {
+    alignment_ = alignment;
+    if (hwnd_) {
+        LONG style = GetWindowLongA(hwnd_, GWL_STYLE) & ~(SS_CENTER | SS_RIGHT);
+        style |= alignment == 1 ? SS_CENTER : alignment == 2 ? SS_RIGHT : SS_LEFT;
+        SetWindowLongA(hwnd_, GWL_STYLE, style);
+        InvalidateRect(hwnd_, nullptr, TRUE);
+    }
+}
+
+HWND TLabel::CreateWindowHandle(HWND parentWindow) {
+    DWORD align = alignment_ == 1 ? SS_CENTER : alignment_ == 2 ? SS_RIGHT : SS_LEFT;
+    return CreateChild(parentWindow, "STATIC", SS_NOTIFY | SS_NOPREFIX | align, 0, caption_);
+}
+
+void TLabel::CommandNotify(WORD code) {
+    if (code == STN_CLICKED && OnClick) OnClick(this);
+}
+
+LRESULT TLabel::ControlWndProc(UINT msg, WPARAM wParam, LPARAM lParam) {
+    return TWinControl::ControlWndProc(msg, wParam, lParam);
+}
+
+// ---- TEdit
+
+TEdit::TEdit(TWinControl* parent, const std::string& name) : TWinControl(parent, name) {
+    tabStop_ = true;
+}
+
+void TEdit::SetText(const std::string& text) {
+    text_ = text;
+    if (hwnd_) {
+        settingText_ = true;
+        SetWindowTextA(hwnd_, text_.c_str());
+        settingText_ = false;
+    }
+}
+
+void TEdit::SetReadOnly(bool readOnly) {
+    readOnly_ = readOnly;
+    if (hwnd_) SendMessageA(hwnd_, EM_SETREADONLY, readOnly ? TRUE : FALSE, 0);
+}
+
+DWORD TEdit::EditStyle() const { return ES_AUTOHSCROLL | (readOnly_ ? ES_READONLY : 0); }
+
+HWND TEdit::CreateWindowHandle(HWND parentWindow) {
+    return CreateChild(parentWindow, "EDIT", EditStyle(), WS_EX_CLIENTEDGE, "");
+}
+
+void TEdit::PushValues() { SetText(text_); }
+
+void TEdit::CommandNotify(WORD code) {
+    if (code != EN_CHANGE || settingText_) return;
+    text_ = WindowText(hwnd_);
+    if (OnChange) OnChange(this);
+}
+
+// ---- TMemo
+
+TMemo::TMemo(TWinControl* parent, const std::string& name) : TWinControl(parent, name) {
+    tabStop_ = true;
+}
+
+void TMemo::SetLines(const TStringList& lines) {
+    lines_ = lines;
+    if (hwnd_) {
+        settingText_ = true;
+        SetWindowTextA(hwnd_, lines_.Text().c_str());
+        settingText_ = false;
+    }
+}
+
+void TMemo::SetText(const std::string& text) {
+    TStringList l;
+    l.SetText(text);
+    SetLines(l);
+}
+
+HWND TMemo::CreateWindowHandle(HWND parentWindow) {
+    DWORD style = ES_MULTILINE | ES_WANTRETURN | ES_AUTOVSCROLL | WS_VSCROLL;
+    if (!wordWrap_) style |= ES_AUTOHSCROLL | WS_HSCROLL;
+    return CreateChild(parentWindow, "EDIT", style, WS_EX_CLIENTEDGE, "");
+}
+
+void TMemo::PushValues() { SetLines(lines_); }
+
+void TMemo::CommandNotify(WORD code) {
+    if (code != EN_CHANGE || settingText_) return;
+    lines_.SetText(WindowText(hwnd_));
+    if (OnChange) OnChange(this);
+}
+
+// ---- TacNumberEdit
+
+TacNumberEdit::TacNumberEdit(TWinControl* parent, const std::string& name)
+    : TWinControl(parent, name) {
+    tabStop_ = true;
+}
+
+void TacNumberEdit::SetValue(std::uint32_t value) {
+    if (maxValue_ && value > maxValue_) value = maxValue_;
+    value_ = value;
+    if (hwnd_) {
+        settingText_ = true;
+        SetWindowTextA(hwnd_, std::to_string(value_).c_str());
+        settingText_ = false;
+    }
+}
+
+void TacNumberEdit::SetMaxValue(std::uint32_t maxValue) {
+    maxValue_ = maxValue;
+    SetValue(value_);
+}
+
+bool TacNumberEdit::AcceptsText(const std::string& text, std::uint32_t* value) const {
+    std::uint64_t v = 0;
+    for (char c : text) {
+        if (c < '0' || c > '9') return false;
+        v = v * 10 + static_cast<unsigned>(c - '0');
+        if (v > 0xFFFFFFFFull) return false;
+    }
+    if (maxValue_ && v > maxValue_) return false;
+    if (value) *value = static_cast<std::uint32_t>(v);
+    return true;
+}
+
+HWND TacNumberEdit::CreateWindowHandle(HWND parentWindow) {
+    return CreateChild(parentWindow, "EDIT", ES_AUTOHSCROLL | ES_NUMBER, WS_EX_CLIENTEDGE, "");
+}
+
+void TacNumberEdit::PushValues() { SetValue(value_); }
+
+void TacNumberEdit::CommandNotify(WORD code) {
+    if (code != EN_CHANGE || settingText_) return;
+    std::uint32_t v = 0;
+    if (AcceptsText(WindowText(hwnd_), &v)) {
+        value_ = v;
+        if (OnChange) OnChange(this);
+    } else {
+        // Pasted or otherwise refused text: back to the value held.
+        MessageBeep(MB_OK);
+        SetValue(value_);
+    }
+}
+
+LRESULT TacNumberEdit::ControlWndProc(UINT msg, WPARAM wParam, LPARAM lParam) {
+    if (msg == WM_CHAR && wParam >= 32 && (wParam < '0' || wParam > '9')) {
+        char key = static_cast<char>(wParam);
+        DoKeyPress(key);
+        MessageBeep(MB_OK);
+        return 0;
+    }
+    if (msg == WM_CHAR && wParam >= '0' && wParam <= '9') {
+        // Refuse a digit that would make the number too large.
+        std::string text = WindowText(hwnd_);
+        DWORD start = 0, end = 0;
+        SendMessageA(hwnd_, EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
+        if (start <= text.size() && end <= text.size() && start <= end)
+            text = text.substr(0, start) + static_cast<char>(wParam) + text.substr(end);
+        if (!AcceptsText(text)) {
+            MessageBeep(MB_OK);
+            return 0;
+        }
+    }
+    return TWinControl::ControlWndProc(msg, wParam, lParam);
+}
+
+// ---- TGroupBox
+
+TGroupBox::TGroupBox(TWinControl* parent, const std::string& name) : TWinControl(parent, name) {}
+
+void TGroupBox::SetCaption(const std::string& caption) {
+    caption_ = caption;
+    if (hwnd_) SetWindowTextA(hwnd_, caption_.c_str());
+}
+
+HWND TGroupBox::CreateWindowHandle(HWND parentWindow) {
+    return CreateChild(parentWindow, "BUTTON", BS_GROUPBOX | WS_CLIPCHILDREN, WS_EX_CONTROLPARENT,
+                       caption_);
+}
+
+// ---- TacCheckGroupBox
+
+TacCheckGroupBox::TacCheckGroupBox(TWinControl* parent, const std::string& name)
+    : TGroupBox(parent, name) {}
+
+void TacCheckGroupBox::SetChecked(bool checked) { SetCheckedInternal(checked, false); }
+
+void TacCheckGroupBox::Click() { SetCheckedInternal(!checked_, true); }
+
+void TacCheckGroupBox::SetCheckedInternal(bool checked, bool user) {
+    checked_ = checked;
+    if (check_) SendMessageA(check_, BM_SETCHECK, checked ? BST_CHECKED : BST_UNCHECKED, 0);
+    ApplyCheckToChildren();
+    if (user && OnClick) OnClick(this);
+}
+
+void TacCheckGroupBox::ApplyCheckToChildren() {
+    for (TWinControl* c : children_) c->SetEnabled(checked_);
+}
+
+HWND TacCheckGroupBox::CreateWindowHandle(HWND parentWindow) {
+    HWND box = CreateChild(parentWindow, "BUTTON", BS_GROUPBOX | WS_CLIPCHILDREN,
+                           WS_EX_CONTROLPARENT, "");
+    if (!box) return nullptr;
+    int h = FontPixelHeight(Font()) + 4;
+    int w = (std::min)(width_ - 12, static_cast<int>(caption_.size()) * FontPixelHeight(Font()) / 2 + 24);
+    check_ = CreateWindowExA(WS_EX_NOPARENTNOTIFY, "BUTTON", caption_.c_str(),
+                             WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_AUTOCHECKBOX, 8, 0,
+                             (std::max)(w, 16), h, box, nullptr, GetModuleHandleA(nullptr), nullptr);
+    return box;
+}
+
+void TacCheckGroupBox::PushValues() {
+    if (check_) {
+        SendMessageA(check_, WM_SETFONT, reinterpret_cast<WPARAM>(Font().Handle()), TRUE);
+        SendMessageA(check_, BM_SETCHECK, checked_ ? BST_CHECKED : BST_UNCHECKED, 0);
+    }
+    ApplyCheckToChildren();
+}
+
+LRESULT TacCheckGroupBox::ControlWndProc(UINT msg, WPARAM wParam, LPARAM lParam) {
+    if (msg == WM_COMMAND && check_ && reinterpret_cast<HWND>(lParam) == check_) {
+        if (HIWORD(wParam) == BN_CLICKED)
+            SetCheckedInternal(SendMessageA(check_, BM_GETCHECK, 0, 0) == BST_CHECKED, true);
+        return 0;
+    }
+    if (msg == WM_SETFONT && check_) SendMessageA(check_, WM_SETFONT, wParam, lParam);
+    if (msg == WM_NCDESTROY) check_ = nullptr;
+    return TGroupBox::ControlWndProc(msg, wParam, lParam);
+}
+
+// ---- TRadioGroup
+
+TRadioGroup::TRadioGroup(TWinControl* parent, const std::string& name) : TGroupBox(parent, name) {}
+
+void TRadioGroup::SetItems(const TStringList& items) {
+    items_ = items;
+    if (itemIndex_ >= items_.Count()) itemIndex_ = -1;
+    if (hwnd_) RebuildButtons();
+}
+
+void TRadioGroup::SetItemIndex(int index) {
+    if (index < -1 || index >= items_.Count()) index = -1;
+    itemIndex_ = index;
+    for (size_t i = 0; i < buttons_.size(); ++i)
+        SendMessageA(buttons_[i], BM_SETCHECK,
+                     static_cast<int>(i) == itemIndex_ ? BST_CHECKED : BST_UNCHECKED, 0);
+}
+
+HWND TRadioGroup::CreateWindowHandle(HWND parentWindow) {
+    return TGroupBox::CreateWindowHandle(parentWindow);
+}
+
+void TRadioGroup::RebuildButtons() {
+    for (HWND b : buttons_) DestroyWindow(b);
+    buttons_.clear();
+    for (int i = 0; i < items_.Count(); ++i) {
+        DWORD style = WS_CHILD | WS_VISIBLE | BS_AUTORADIOBUTTON | (i == 0 ? WS_GROUP | WS_TABSTOP : 0);
+        if (!enabled_) style |= WS_DISABLED;
+        HWND b = CreateWindowExA(WS_EX_NOPARENTNOTIFY, "BUTTON", items_[i].c_str(), style, 0, 0, 0,
+                                 0, hwnd_, nullptr, GetModuleHandleA(nullptr), nullptr);
+        SendMessageA(b, WM_SETFONT, reinterpret_cast<WPARAM>(Font().Handle()), FALSE);
+        buttons_.push_back(b);
+    }
+    LayoutButtons();
+    SetItemIndex(itemIndex_);
+}
+
+void TRadioGroup::LayoutButtons() {
+    if (buttons_.empty()) return;
+    int fh = FontPixelHeight(Font());
+    int topMargin = fh + 2;
+    int rows = static_cast<int>(buttons_.size());
+    int rowHeight = (height_ - topMargin - 4) / rows;
+    int bh = (std::min)(rowHeight, fh + 6);
+    for (int i = 0; i < rows; ++i)
+        MoveWindow(buttons_[static_cast<size_t>(i)], 8, topMargin + i * rowHeight + (rowHeight - bh) / 2,
+                   (std::max)(width_ - 16, 0), (std::max)(bh, 0), TRUE);
+}
+
+void TRadioGroup::PushValues() { RebuildButtons(); }
+
+LRESULT TRadioGroup::ControlWndProc(UINT msg, WPARAM wParam, LPARAM lParam) {
+    if (msg == WM_COMMAND && lParam && HIWORD(wParam) == BN_CLICKED) {
+        HWND from = reinterpret_cast<HWND>(lParam);
+        for (size_t i = 0; i < buttons_.size(); ++i)
+            if (buttons_[i] == from) {
+                if (SendMessageA(from, BM_GETCHECK, 0, 0) == BST_CHECKED &&
+                    itemIndex_ != static_cast<int>(i)) {
+                    itemIndex_ = static_cast<int>(i);
+                    if (OnClick) OnClick(this);
+                }
+                return 0;
+            }
+    }
+    if (msg == WM_SETFONT)
+        for (HWND b : buttons_) SendMessageA(b, WM_SETFONT, wParam, lParam);
+    if (msg == WM_ENABLE)
+        for (HWND b : buttons_) EnableWindow(b, static_cast<BOOL>(wParam));
+    if (msg == WM_NCDESTROY) buttons_.clear();
+    LRESULT r = TGroupBox::ControlWndProc(msg, wParam, lParam);
+    if (msg == WM_SIZE) LayoutButtons();
+    return r;
+}
+
+// ---- THotKey
+
+WORD ShortCutToHotKeyValue(TShortCut sc) {
+    WORD mods = 0;
+    if (sc & scShift) mods |= HOTKEYF_SHIFT;
+    if (sc & scCtrl) mods |= HOTKEYF_CONTROL;
+    if (sc & scAlt) mods |= HOTKEYF_ALT;
+    return static_cast<WORD>((sc & 0xFF) | (mods << 8));
+}
+
+TShortCut HotKeyValueToShortCut(WORD value) {
+    WORD mods = static_cast<WORD>(value >> 8);
+    TShortCut sc = static_cast<TShortCut>(value & 0xFF);
+    if (!sc) return 0;
+    if (mods & HOTKEYF_SHIFT) sc |= scShift;
+    if (mods & HOTKEYF_CONTROL) sc |= scCtrl;
+    if (mods & HOTKEYF_ALT) sc |= scAlt;
+    return sc;
+}
+
+UINT ShortCutModifiers(TShortCut sc) {
+    UINT mods = 0;
+    if (sc & scShift) mods |= MOD_SHIFT;
+    if (sc & scCtrl) mods |= MOD_CONTROL;
+    if (sc & scAlt) mods |= MOD_ALT;
+    return mods;
+}
+
+UINT ShortCutKey(TShortCut sc) { return sc & 0xFF; }
+
+THotKey::THotKey(TWinControl* parent, const std::string& name) : TWinControl(parent, name) {
+    tabStop_ = true;
+}
+
+void THotKey::SetHotKey(TShortCut hotKey) {
+    hotKey_ = hotKey;
+    if (hwnd_) SendMessageA(hwnd_, HKM_SETHOTKEY, ShortCutToHotKeyValue(hotKey_), 0);
+}
+
+HWND THotKey::CreateWindowHandle(HWND parentWindow) {
+    return CreateChild(parentWindow, HOTKEY_CLASSA, 0, WS_EX_CLIENTEDGE, "");
+}
+
+void THotKey::PushValues() { SetHotKey(hotKey_); }
+
+void THotKey::CommandNotify(WORD code) {
+    if (code != EN_CHANGE) return;
+    hotKey_ = HotKeyValueToShortCut(static_cast<WORD>(SendMessageA(hwnd_, HKM_GETHOTKEY, 0, 0)));
+    if (OnChange) OnChange(this);
+}
+
+// ---- TComboBox
+
+namespace {
+const int kDropDownHeight = 200;
+}
+
+TComboBox::TComboBox(TWinControl* parent, const std::string& name) : TWinControl(parent, name) {
+    tabStop_ = true;
+}
+
+void TComboBox::SetItems(const TStringList& items) {
+    items_ = items;
+    itemIndex_ = -1;
+    PushValues();
+}
+
+void TComboBox::AddItem(const std::string& text) {
+    items_.Add(text);
+    if (hwnd_) SendMessageA(hwnd_, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text.c_str()));
+}
+
+void TComboBox::Clear() { SetItems(TStringList()); }
+
+void TComboBox::SetItemIndex(int index) {
+    if (index < -1 || index >= items_.Count()) index = -1;
+    itemIndex_ = index;
+    if (hwnd_) SendMessageA(hwnd_, CB_SETCURSEL, static_cast<WPARAM>(index), 0);
+}
+
+std::string TComboBox::Text() const {
+    return itemIndex_ >= 0 && itemIndex_ < items_.Count() ? items_[itemIndex_] : std::string();
+}
+
+void TComboBox::SetBounds(int left, int top, int width, int height) {
+    TWinControl::SetBounds(left, top, width, height);
+    if (hwnd_)
+        SetWindowPos(hwnd_, nullptr, left, top, width, height + kDropDownHeight,
+                     SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+HWND TComboBox::CreateWindowHandle(HWND parentWindow) {
+    int saved = height_;
+    height_ += kDropDownHeight;
+    HWND h = CreateChild(parentWindow, "COMBOBOX", CBS_DROPDOWNLIST | WS_VSCROLL, 0, "");
+    height_ = saved;
+    return h;
+}
+
+void TComboBox::PushValues() {
+    if (!hwnd_) return;
+    SendMessageA(hwnd_, CB_RESETCONTENT, 0, 0);
+    for (const std::string& s : items_.Lines())
+        SendMessageA(hwnd_, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(s.c_str()));
+    SendMessageA(hwnd_, CB_SETCURSEL, static_cast<WPARAM>(itemIndex_), 0);
+}
+
+void TComboBox::CommandNotify(WORD code) {
+    if (code != CBN_SELCHANGE) return;
+    itemIndex_ = static_cast<int>(SendMessageA(hwnd_, CB_GETCURSEL, 0, 0));
+    if (OnChange) OnChange(this);
+}

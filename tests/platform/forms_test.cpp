@@ -1,0 +1,239 @@
+// Forms: size constraints, anchors, show/close protocol, modal loop, timers, exceptions.
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+#include "platform/Application.h"
+#include "platform/Forms.h"
+#include "platform/Seams.h"
+#include "platform/Timer.h"
+
+namespace {
+
+struct QuoteForm : TForm {
+    TButton ok{this, "ButtonOK"};
+    TLabel info{this, "LabelQuoteInfo"};
+    TButton big{this, "Big"};
+    QuoteForm() : TForm("QuoteForm") {
+        SetClientSize(408, 154);
+        SetConstraints(410, 90);
+        ok.SetBounds(339, 126, 65, 25);
+        ok.SetAnchors(akRight | akBottom);
+        info.SetBounds(4, 137, 191, 16);
+        info.SetAnchors(akLeft | akRight | akBottom);
+        big.SetBounds(8, 4, 395, 100);
+        big.SetAnchors(akLeft | akTop | akRight | akBottom);
+    }
+    ~QuoteForm() override { DestroyHandle(); }
+};
+
+class SeamGuard {
+public:
+    ~SeamGuard() { ResetSeams(); }
+};
+
+}  // namespace
+
+TEST(Forms, MinimumSizeIsKept) {
+    QuoteForm form;
+    form.SetWidth(200);
+    EXPECT_EQ(410, form.Width());
+    form.HandleNeeded();
+    form.SetBounds(10, 10, 300, 50);
+    EXPECT_EQ(410, form.Width());
+    EXPECT_EQ(90, form.Height());
+    RECT r;
+    GetWindowRect(form.Handle(), &r);
+    EXPECT_EQ(410, r.right - r.left);
+    MINMAXINFO mmi{};
+    SendMessageA(form.Handle(), WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&mmi));
+    EXPECT_EQ(410, mmi.ptMinTrackSize.x);
+    EXPECT_EQ(90, mmi.ptMinTrackSize.y);
+}
+
+TEST(Forms, AnchoredControlsFollowTheFormAtOnce) {
+    for (bool withWindow : {false, true}) {
+        SCOPED_TRACE(withWindow);
+        QuoteForm form;
+        if (withWindow) form.HandleNeeded();
+        int w0 = form.Width(), h0 = form.Height();
+        form.SetWidth(w0 + 100);
+        form.SetHeight(h0 + 50);
+        EXPECT_EQ(495, form.big.Width());
+        EXPECT_EQ(150, form.big.Height());
+        EXPECT_EQ(8, form.big.Left());
+        EXPECT_EQ(439, form.ok.Left());
+        EXPECT_EQ(176, form.ok.Top());
+        EXPECT_EQ(65, form.ok.Width());
+        EXPECT_EQ(291, form.info.Width());
+        EXPECT_EQ(187, form.info.Top());
+        if (withWindow) {
+            RECT r;
+            GetWindowRect(form.big.Handle(), &r);
+            EXPECT_EQ(495, r.right - r.left);
+            EXPECT_EQ(508, form.ClientWidth());
+        }
+        // Back to the start: everything where it was.
+        form.SetBounds(form.Left(), form.Top(), w0, h0);
+        EXPECT_EQ(395, form.big.Width());
+        EXPECT_EQ(339, form.ok.Left());
+    }
+}
+
+TEST(Forms, CloseQueryCloseAndShowEvents) {
+    QuoteForm form;
+    int shows = 0, hides = 0, closes = 0;
+    bool allow = false;
+    form.OnShow = [&](TComponent*) { ++shows; };
+    form.OnHide = [&](TComponent*) { ++hides; };
+    form.OnCloseQuery = [&](TComponent*, bool& canClose) { canClose = allow; };
+    form.OnClose = [&](TComponent*, TCloseAction&) { ++closes; };
+    form.ShowNoActivate();
+    EXPECT_TRUE(form.Visible());
+    EXPECT_EQ(1, shows);
+    SendMessageA(form.Handle(), WM_CLOSE, 0, 0);
+    EXPECT_TRUE(form.Visible());
+    EXPECT_EQ(0, closes);
+    allow = true;
+    SendMessageA(form.Handle(), WM_CLOSE, 0, 0);
+    EXPECT_EQ(1, closes);
+    EXPECT_FALSE(form.Visible());
+    EXPECT_FALSE(IsWindowVisible(form.Handle()));
+    EXPECT_EQ(1, hides);
+    // No taskbar button: owned by the application's hidden tool window.
+    EXPECT_EQ(Application.Handle(), GetWindow(form.Handle(), GW_OWNER));
+    EXPECT_TRUE(GetWindowLongA(Application.Handle(), GWL_EXSTYLE) & WS_EX_TOOLWINDOW);
+}
+
+// A form that handles some messages itself and passes the rest on.
+struct MappedForm : TForm {
+    int userMessages = 0;
+    int moves = 0;
+    MappedForm() : TForm("Mapped") {}
+    ~MappedForm() override { DestroyHandle(); }
+    LRESULT WndProc(UINT msg, WPARAM wParam, LPARAM lParam) override {
+        if (msg == WM_USER) {
+            ++userMessages;
+            return 0;
+        }
+        if (msg == WM_MOVE) {
+            ++moves;
+            return 0;
+        }
+        return TForm::WndProc(msg, wParam, lParam);
+    }
+};
+
+TEST(Forms, MessageMapOverride) {
+    MappedForm form;
+    form.HandleNeeded();
+    SendMessageA(form.Handle(), WM_USER, 98, 99);
+    EXPECT_EQ(1, form.userMessages);
+    form.SetLeft(form.Left() + 5);
+    EXPECT_GE(form.moves, 1);
+}
+
+TEST(Forms, ShowModalEndsOnCloseWithCancel) {
+    QuoteForm form;
+    int closes = 0;
+    form.OnClose = [&](TComponent*, TCloseAction&) { ++closes; };
+    form.OnShow = [&](TComponent*) { PostMessageA(form.Handle(), WM_CLOSE, 0, 0); };
+    EXPECT_EQ(mrCancel, form.ShowModal());
+    EXPECT_EQ(1, closes);
+    EXPECT_FALSE(form.Visible());
+
+    form.ok.SetModalResult(mrOk);
+    form.OnShow = [&](TComponent*) { PostMessageA(form.ok.Handle(), BM_CLICK, 0, 0); };
+    EXPECT_EQ(mrOk, form.ShowModal());
+    EXPECT_EQ(2, closes);
+}
+
+TEST(Forms, ExceptionInHandlerIsShownNotPropagated) {
+    SeamGuard guard;
+    std::string shown;
+    Seams().ShowMessageBox = [&](HWND, const std::string& text, const std::string&, UINT) {
+        shown = text;
+        return IDOK;
+    };
+    QuoteForm form;
+    form.ok.OnClick = [](TComponent*) { throw std::runtime_error("Settings file not written"); };
+    form.HandleNeeded();
+    SendMessageA(form.ok.Handle(), BM_CLICK, 0, 0);
+    EXPECT_EQ("Settings file not written.", shown);
+}
+
+TEST(Forms, PlacementRoundTrip) {
+    QuoteForm form;
+    form.SetBounds(100, 120, 500, 200);
+    WINDOWPLACEMENT wp = form.GetPlacement();
+    ScreenRect area = PrimaryWorkArea();
+    EXPECT_EQ(100 - area.Left, wp.rcNormalPosition.left);
+    EXPECT_EQ(500, wp.rcNormalPosition.right - wp.rcNormalPosition.left);
+    form.HandleNeeded();
+    wp.rcNormalPosition = RECT{50 - area.Left, 60 - area.Top, 50 - area.Left + 450, 60 - area.Top + 180};
+    wp.showCmd = SW_HIDE;
+    form.SetPlacement(wp);
+    EXPECT_EQ(50, form.Left());
+    EXPECT_EQ(60, form.Top());
+    EXPECT_EQ(450, form.Width());
+    WINDOWPLACEMENT back = form.GetPlacement();
+    EXPECT_EQ(wp.rcNormalPosition.left, back.rcNormalPosition.left);
+    EXPECT_EQ(wp.rcNormalPosition.bottom, back.rcNormalPosition.bottom);
+}
+
+TEST(Timers, RunOnlyWhileEnabledWithInterval) {
+    QuoteForm form;
+    TTimer timer(&form, "TimerAutoHide");
+    timer.SetEnabled(false);
+    timer.SetInterval(60000);
+    EXPECT_FALSE(timer.Running());
+    form.HandleNeeded();
+    EXPECT_FALSE(timer.Running());
+    timer.SetEnabled(true);
+    EXPECT_TRUE(timer.Running());
+    timer.SetInterval(0);
+    EXPECT_FALSE(timer.Running());
+    EXPECT_TRUE(timer.Enabled());
+    timer.SetInterval(50);
+    int ticks = 0;
+    timer.OnTimer = [&](TComponent*) { ++ticks; };
+    EXPECT_TRUE(Application.ProcessMessagesUntil([&] { return ticks >= 2; }, 5000));
+    timer.SetEnabled(false);
+    EXPECT_FALSE(timer.Running());
+}
+
+TEST(Timers, SettingTheIntervalRestartsTheCount) {
+    QuoteForm form;
+    form.HandleNeeded();
+    TTimer timer(&form, "TimerAutoPopUp");
+    DWORD restarted = 0, fired = 0;
+    timer.OnTimer = [&](TComponent*) {
+        if (!fired) fired = GetTickCount();
+    };
+    timer.SetInterval(600);
+    Application.ProcessMessagesUntil([] { return false; }, 400);
+    ASSERT_EQ(0u, fired);
+    timer.SetInterval(600);  // same value: the count starts again
+    restarted = GetTickCount();
+    ASSERT_TRUE(Application.ProcessMessagesUntil([&] { return fired != 0; }, 5000));
+    // Without the restart it would have fired about 200 ms after the second setting.
+    EXPECT_GE(fired - restarted, 500u);
+}
+
+TEST(Application, MinimizeFiresOnceAndRestoreClears) {
+    int minimized = 0, restored = 0;
+    Application.OnMinimize = [&] { ++minimized; };
+    Application.OnRestore = [&] { ++restored; };
+    Application.Minimize();
+    Application.Minimize();
+    EXPECT_TRUE(Application.Minimized());
+    EXPECT_EQ(1, minimized);
+    Application.Restore();
+    EXPECT_FALSE(Application.Minimized());
+    EXPECT_EQ(1, restored);
+    Application.OnMinimize = nullptr;
+    Application.OnRestore = nullptr;
+    Application.SetTitle("Orvane");
+    char title[32] = {};
+    GetWindowTextA(Application.Handle(), title, sizeof(title));
+    EXPECT_STREQ("Orvane", title);
+}
