@@ -1,0 +1,185 @@
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <cstdint>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "platform/AppAutoRun.h"
+#include "platform/Seams.h"
+#include "platform/WavPlayer.h"
+
+namespace {
+
+// A valid PCM WAV of `samples` silent 8-bit mono samples.
+std::vector<char> MakeWav(uint32_t samples) {
+  std::vector<char> wav;
+  auto put32 = [&](uint32_t v) { for (int i = 0; i < 4; ++i) wav.push_back(char((v >> (8 * i)) & 0xFF)); };
+  auto put16 = [&](uint16_t v) { wav.push_back(char(v & 0xFF)); wav.push_back(char(v >> 8)); };
+  auto tag = [&](const char* t) { wav.insert(wav.end(), t, t + 4); };
+  tag("RIFF"); put32(36 + samples); tag("WAVE");
+  tag("fmt "); put32(16); put16(1); put16(1); put32(8000); put32(8000); put16(1); put16(8);
+  tag("data"); put32(samples);
+  wav.insert(wav.end(), samples, char(0x80));
+  return wav;
+}
+
+class TempFolder {
+public:
+  TempFolder() {
+    char base[MAX_PATH];
+    GetTempPathA(MAX_PATH, base);
+    path_ = std::string(base) + "orvane_sound_" + std::to_string(GetCurrentProcessId()) + "_" +
+            std::to_string(GetTickCount()) + "\\";
+    CreateDirectoryA(path_.c_str(), nullptr);
+  }
+  ~TempFolder() {
+    for (const std::string& f : files_) DeleteFileA(f.c_str());
+    RemoveDirectoryA(path_.c_str());
+  }
+  std::string Write(const std::string& name, const std::vector<char>& bytes) {
+    std::string full = path_ + name;
+    std::ofstream(full, std::ios::binary).write(bytes.data(), bytes.size());
+    files_.push_back(full);
+    return full;
+  }
+  const std::string& Path() const { return path_; }
+
+private:
+  std::string path_;
+  std::vector<std::string> files_;
+};
+
+struct MessageBoxRecorder {
+  MessageBoxRecorder() {
+    Seams().ShowMessageBox = [this](HWND, const std::string& text, const std::string&, UINT flags) {
+      texts.push_back(text);
+      this->flags.push_back(flags);
+      return IDOK;
+    };
+  }
+  ~MessageBoxRecorder() { ResetSeams(); }
+  std::vector<std::string> texts;
+  std::vector<UINT> flags;
+};
+
+}  // namespace
+
+TEST(WavPlayer, UploadTakesTheFileAndKeepsTheOldSoundOnFailure) {
+  TempFolder folder;
+  MessageBoxRecorder boxes;
+  TacWavPlayer player;
+  std::vector<char> first = MakeWav(400), second = MakeWav(800);
+  std::string firstPath = folder.Write("first.wav", first);
+
+  ASSERT_TRUE(player.WaveSound.Upload(firstPath));
+  EXPECT_EQ(player.WaveSound.Data(), first);
+  EXPECT_EQ(player.WaveSound.FileName(), firstPath);
+  EXPECT_TRUE(boxes.texts.empty());
+
+  // A missing file and a folder cannot be read: one error box each, old sound kept.
+  EXPECT_FALSE(player.WaveSound.Upload(folder.Path() + "missing.wav"));
+  EXPECT_FALSE(player.WaveSound.Upload(folder.Path()));
+  ASSERT_EQ(boxes.texts.size(), 2u);
+  EXPECT_EQ(boxes.texts[0], "This file can not be uploaded.");
+  EXPECT_TRUE(boxes.flags[0] & MB_ICONERROR);
+  EXPECT_EQ(player.WaveSound.Data(), first);
+  EXPECT_EQ(player.WaveSound.FileName(), firstPath);
+
+  ASSERT_TRUE(player.WaveSound.Upload(folder.Write("second.wav", second)));
+  EXPECT_EQ(player.WaveSound.Data(), second);
+}
+
+TEST(WavPlayer, PlaybackStopsBeforeItsBufferIsReplaced) {
+  TacWavPlayer player, other;
+  player.WaveSound.Assign(MakeWav(80000));  // ten seconds
+  other.WaveSound.Assign(MakeWav(80000));
+  player.Play();
+  if (!player.IsPlayingOwnSound()) GTEST_SKIP() << "no sound device in this session";
+  EXPECT_FALSE(other.IsPlayingOwnSound());
+  other.WaveSound.Assign(MakeWav(10));  // not the one playing: no effect on it
+  EXPECT_TRUE(player.IsPlayingOwnSound());
+  player.WaveSound.Assign(MakeWav(10));
+  EXPECT_FALSE(player.IsPlayingOwnSound());
+  player.Play();
+  other.Play();  // the later sound takes over
+  EXPECT_FALSE(player.IsPlayingOwnSound());
+  EXPECT_TRUE(other.IsPlayingOwnSound());
+}
+
+TEST(WavPlayer, EmptyPlayerPlaysNothingAndMissingResourceKeepsTheSound) {
+  TacWavPlayer player;
+  player.Play();
+  EXPECT_FALSE(player.IsPlayingOwnSound());
+  player.WaveSound.Assign(MakeWav(10));
+  EXPECT_FALSE(player.WaveSound.LoadFromResource(GetModuleHandleA(nullptr), 31999));
+  EXPECT_EQ(player.WaveSound.Data(), MakeWav(10));
+}
+
+// ---- start with Windows ----------------------------------------------------
+
+namespace {
+
+std::string ReadRunValue(const std::string& name, bool& exists) {
+  HKEY key;
+  exists = false;
+  if (RegOpenKeyExA(HKEY_CURRENT_USER, TacAppAutoRun::RunKey, 0, KEY_QUERY_VALUE, &key)) return "";
+  char data[1024] = {0};
+  DWORD size = sizeof(data) - 1, type = 0;
+  exists = RegQueryValueExA(key, name.c_str(), nullptr, &type,
+                            reinterpret_cast<BYTE*>(data), &size) == ERROR_SUCCESS;
+  RegCloseKey(key);
+  return data;
+}
+
+void WriteRunValue(const std::string& name, const std::string& data) {
+  HKEY key;
+  ASSERT_EQ(RegCreateKeyExA(HKEY_CURRENT_USER, TacAppAutoRun::RunKey, 0, nullptr, 0, KEY_SET_VALUE,
+                            nullptr, &key, nullptr), ERROR_SUCCESS);
+  RegSetValueExA(key, name.c_str(), 0, REG_SZ, reinterpret_cast<const BYTE*>(data.c_str()),
+                 static_cast<DWORD>(data.size() + 1));
+  RegCloseKey(key);
+}
+
+}  // namespace
+
+TEST(AppAutoRun, WritesDeletesAndNeverRewritesTheRunValue) {
+  std::string title = "OrvaneAutoRunTest" + std::to_string(GetCurrentProcessId());
+  TacAppAutoRun autoRun(title);
+  char exe[MAX_PATH];
+  GetModuleFileNameA(nullptr, exe, MAX_PATH);
+  bool exists;
+
+  EXPECT_FALSE(autoRun.AutoRun());
+  ASSERT_TRUE(autoRun.SetAutoRun(true));
+  EXPECT_EQ(ReadRunValue(title, exists), "\"" + std::string(exe) + "\" /autorun");
+  EXPECT_TRUE(exists);
+  EXPECT_TRUE(autoRun.AutoRun());
+
+  // A value of that name pointing elsewhere stays as it is.
+  WriteRunValue(title, "\"C:\\elsewhere\\Orvane.exe\" /autorun");
+  ASSERT_TRUE(autoRun.SetAutoRun(true));
+  EXPECT_EQ(ReadRunValue(title, exists), "\"C:\\elsewhere\\Orvane.exe\" /autorun");
+
+  ASSERT_TRUE(autoRun.SetAutoRun(false));
+  ReadRunValue(title, exists);
+  EXPECT_FALSE(exists);
+  EXPECT_TRUE(autoRun.SetAutoRun(false)) << "already off: nothing to do";
+}
+
+TEST(AppAutoRun, ValueIsNamedAfterTheTitleOrElseTheExecutable) {
+  TacAppAutoRun named("Orvane", "C:\\Program Files\\Orvane\\Orvane.exe");
+  EXPECT_EQ(named.ValueName(), "Orvane");
+  EXPECT_EQ(named.CommandLine(), "\"C:\\Program Files\\Orvane\\Orvane.exe\" /autorun");
+  TacAppAutoRun untitled("", "C:\\Orvane\\Orvane.exe");
+  EXPECT_EQ(untitled.ValueName(), "C:\\Orvane\\Orvane.exe");
+}
+
+TEST(AppAutoRun, NoticesTheSwitchOnTheCommandLine) {
+  EXPECT_TRUE(TacAppAutoRun::StartedByAutoRun("\"C:\\x\\Orvane.exe\" /autorun"));
+  EXPECT_TRUE(TacAppAutoRun::StartedByAutoRun("Orvane.exe /autorun -x"));
+  EXPECT_FALSE(TacAppAutoRun::StartedByAutoRun("\"C:\\x\\Orvane.exe\""));
+  EXPECT_FALSE(TacAppAutoRun::StartedByAutoRun("Orvane.exe /autorunner"));
+  EXPECT_FALSE(TacAppAutoRun::StartedByAutoRun(nullptr));
+}
