@@ -1,0 +1,104 @@
+// The quote window's commands: its four buttons, keys and mouse gestures, the link
+// label, and the menu commands that open something (help, home page, book file,
+// Preferences, search form).
+#include <algorithm>
+
+#include "app/BookLinks.h"
+#include "app/MainFormUnit.h"
+#include "app/OptionsFormUnit.h"
+#include "platform/Seams.h"
+
+void TMainForm::ButtonOkClick(TComponent*) { HideToTray(); }
+
+void TMainForm::ButtonRandomClick(TComponent*) { PickRandomQuote(); }
+
+void TMainForm::ButtonCopyClipClick(TComponent* sender) { CopytoClipboardItemClick(sender); }
+
+// The text never keeps the focus, so the keys always reach the OK button's handlers.
+void TMainForm::RichEditQuoteEnter(TComponent*) { ButtonOK.SetFocus(); }
+
+void TMainForm::AnyFormKeyDown(TComponent*, WORD&, TShiftState) {}
+
+void TMainForm::EscFormKeyDown(TComponent*, WORD&, TShiftState) {}
+
+// On the OK button, the text and the form: m opens the menu, r draws a new quote,
+// t plays the tick; any other character hides the window.
+void TMainForm::AnyFormKeyPress(TComponent*, char& key) {
+  switch (key) {
+    case 'm':
+    case 'M':
+      ButtonMenu.Click();
+      break;
+    case 'r':
+    case 'R':
+      ButtonRandom.Click();
+      break;
+    case 't':
+    case 'T':
+      acWavPlayer2.Play();
+      break;
+    default:
+      HideToTray();
+      break;
+  }
+}
+
+// On the menu, copy and random buttons: only Esc hides; t plays the tick.
+void TMainForm::EscFormKeyPress(TComponent*, char& key) {
+  if (key == 27) {
+    HideToTray();
+  } else if (key == 't' || key == 'T') {
+    acWavPlayer2.Play();
+  }
+}
+
+void TMainForm::ButtonOKMouseDown(TComponent*, TMouseButton, TShiftState shift, int, int) {
+  if (shift & ssRight) acWavPlayer2.Play();
+}
+
+void TMainForm::RichEditQuoteMouseDown(TComponent*, TMouseButton, TShiftState, int, int) {}
+
+void TMainForm::RichEditQuoteMouseUp(TComponent*, TMouseButton, TShiftState shift, int, int) {
+  if (shift & ssRight) {
+    acWavPlayer2.Play();
+  } else {
+    HideToTray();
+  }
+}
+
+// Only web pages are opened from a book's link; the label shows either way.
+void TMainForm::LabelQuoteInfoClick(TComponent*) {
+  if (BookLinkUrl.empty()) return;
+  const std::string target = WebLinkTarget(BookLinkUrl);
+  if (!target.empty()) Seams().ShellOpen(target);
+}
+
+void TMainForm::HelpItemClick(TComponent*) { Seams().ShellOpen(ProgramFolder + HelpFileName); }
+
+void TMainForm::VisitHomepageItemClick(TComponent*) { Seams().ShellOpen(HomePageUrl); }
+
+void TMainForm::SearchItemClick(TComponent*) {
+  if (SearchForm) SearchForm->Show();
+}
+
+// The dialog's close handler stores the book switches and applies the options; the
+// settings are saved once it is closed. Asked again while it is open, it comes to
+// the front.
+void TMainForm::PreferencesItemClick(TComponent*) {
+  if (!OptionsForm) return;
+  if (OptionsForm->Modal()) {
+    OptionsForm->BringToFront();
+    return;
+  }
+  OptionsForm->ShowModal();
+  SaveOptions();
+}
+
+// Opens the file of the book the quote on display came from; nothing when the text
+// is not from a book (welcome text) or that book is no longer in the list.
+void TMainForm::MenuItemEditContainingQuoteBookClick(TComponent*) {
+  if (!CurrentBookEntry) return;
+  const std::vector<ConfigEntryBook*>& entries = BookManager.entries;
+  if (std::find(entries.begin(), entries.end(), CurrentBookEntry) == entries.end()) return;
+  Seams().ShellOpen(CurrentBookEntry->GetPath());
+}

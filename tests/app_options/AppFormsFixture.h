@@ -1,0 +1,139 @@
+// The program's three forms made as WinMain makes them, over a fresh program folder
+// in the temp folder (portable: settings and books beside the "program"), with the
+// shell, message boxes, common dialogs and system sounds replaced. Shared by the
+// options dialog and quote-window command tests.
+#pragma once
+
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/DialogRunner.h"
+#include "app/MainFormUnit.h"
+#include "app/OptionsFormUnit.h"
+#include "platform/Application.h"
+#include "platform/Seams.h"
+
+namespace apptest {
+
+inline void RemoveTree(const std::string& folder) {
+  WIN32_FIND_DATAA found;
+  HANDLE h = FindFirstFileA((folder + "\\*").c_str(), &found);
+  if (h != INVALID_HANDLE_VALUE) {
+    do {
+      const std::string name = found.cFileName;
+      if (name == "." || name == "..") continue;
+      const std::string path = folder + "\\" + name;
+      if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
+        RemoveTree(path);
+      } else {
+        SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_NORMAL);
+        DeleteFileA(path.c_str());
+      }
+    } while (FindNextFileA(h, &found));
+    FindClose(h);
+  }
+  RemoveDirectoryA(folder.c_str());
+}
+
+inline std::string ReadFileBytes(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+inline void WriteFileBytes(const std::string& path, const std::string& bytes) {
+  std::ofstream out(path, std::ios::binary);
+  out << bytes;
+}
+
+// Dispatches messages until done() or the deadline; returns done().
+inline bool PumpUntil(const std::function<bool()>& done, DWORD timeoutMs = 5000) {
+  return Application.ProcessMessagesUntil(done, timeoutMs);
+}
+
+inline std::string WindowText(HWND hwnd) {
+  char text[512] = "";
+  GetWindowTextA(hwnd, text, sizeof text);
+  return text;
+}
+
+class AppForms : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char temp[MAX_PATH];
+    GetTempPathA(MAX_PATH, temp);
+    static int serial = 0;
+    folder_ = std::string(temp) + "orvane_forms_" + std::to_string(GetCurrentProcessId()) + "_" +
+              std::to_string(++serial);
+    ASSERT_TRUE(CreateDirectoryA(folder_.c_str(), nullptr));
+    program_ = folder_ + "\\";
+    CreateDirectoryA((program_ + "Books").c_str(), nullptr);
+
+    Application.Initialize();
+    Seams().ShellOpen = [this](const std::string& target) { opened_.push_back(target); };
+    Seams().ShowMessageBox = [this](HWND, const std::string& text, const std::string&, UINT) {
+      messages_.push_back(text);
+      return IDOK;
+    };
+
+    MainForm = new TMainForm();
+    OptionsForm = new TOptionsForm();
+    SearchForm = new TSearchForm();
+    TMainForm& m = *MainForm;
+    m.ProgramFolder = program_;
+    m.ProgramBooksFolder = program_ + "Books";
+    m.ConfigFolder = program_;
+    m.UserBooksFolder = program_ + "Books";
+    m.PortableMode = true;
+    m.SetIniFileLocation();
+    m.acTrayIcon.PlaySystemSound = [](const char*) {};
+    // Nothing the tests do may touch the Run key or register global hotkeys that
+    // another test program holds.
+    OptionsForm->CheckBoxStartWithWindows.SetChecked(false);
+    OptionsForm->HotKeyTrigger.SetHotKey(0);
+    OptionsForm->HotKeyTriggerRandQuote.SetHotKey(0);
+    OptionsForm->CheckBoxSoundOnPopUp.SetChecked(false);
+  }
+
+  void TearDown() override {
+    delete SearchForm;
+    delete OptionsForm;
+    delete MainForm;
+    ResetDialogHooks();
+    ResetSeams();
+    RemoveTree(folder_);
+  }
+
+  // A book file in the program's Books folder; header: title, info, caption, link.
+  std::string WriteBook(const std::string& fileName, const std::string& title, const std::string& link,
+                        const std::string& quotes, const std::string& info = "About it") {
+    const std::string path = program_ + "Books\\" + fileName;
+    WriteFileBytes(path, "Orvane|" + title + "|" + info + "|Learn more..|" + link + "\r\n" + quotes);
+    return path;
+  }
+
+  // Shows the quote window from the tray (its tray icon made, no system sounds).
+  void ShowQuoteWindow() {
+    TMainForm& m = *MainForm;
+    m.HandleNeeded();
+    m.acTrayIcon.Create(m.Handle(), nullptr, nullptr, "test");
+    m.ShowPopUp();
+    ASSERT_FALSE(m.IsHiddenInTray());
+    ASSERT_TRUE(IsWindowVisible(m.Handle()));
+  }
+
+  bool QuoteWindowHidden() { return MainForm->IsHiddenInTray() && !IsWindowVisible(MainForm->Handle()); }
+
+  std::string folder_;   // no trailing backslash
+  std::string program_;  // with one
+  std::vector<std::string> opened_;
+  std::vector<std::string> messages_;
+};
+
+}  // namespace apptest

@@ -1,0 +1,450 @@
+// The Preferences dialog driven through its real windows under Wine: its layout, the
+// ways of closing it, the book list and its menu, the skin list, sound and font.
+#include <windows.h>
+#include <commctrl.h>
+
+#include <gtest/gtest.h>
+
+#include "tests/app_options/AppFormsFixture.h"
+
+using apptest::AppForms;
+using apptest::ReadFileBytes;
+using apptest::WindowText;
+
+namespace {
+
+// What runs inside the dialog's modal loop (one at a time, GUI thread only).
+std::function<void()> g_whileOpen;
+
+void CALLBACK RunWhileOpen(HWND, UINT, UINT_PTR id, DWORD) {
+  KillTimer(nullptr, id);
+  std::function<void()> action;
+  action.swap(g_whileOpen);
+  if (action) action();
+}
+
+class OptionsDialog : public AppForms {
+ protected:
+  TOptionsForm& F() { return *OptionsForm; }
+
+  // Three books: Alpha (https link), Beta (no link), Gamma ("www." link).
+  void ScanThreeBooks() {
+    WriteBook("a.txt", "Alpha Book", "https://alpha.example.org/", "one\r\ntwo\\nlines\r\n");
+    WriteBook("b.txt", "Beta Book", "", "b1\r\n");
+    WriteBook("c.txt", "Gamma Book", "www.gamma.example.org", "c1\r\n");
+    MainForm->ScanBooks();
+    ASSERT_EQ(F().CheckListBoxBooks.Count(), 3);
+  }
+
+  RECT RowRect(int row) {
+    RECT r{};
+    SendMessageA(F().CheckListBoxBooks.Handle(), LB_GETITEMRECT, static_cast<WPARAM>(row),
+                 reinterpret_cast<LPARAM>(&r));
+    return r;
+  }
+
+  void ClickList(UINT down, UINT up, WPARAM flags, int x, int y) {
+    HWND list = F().CheckListBoxBooks.Handle();
+    SendMessageA(list, down, flags, MAKELPARAM(x, y));
+    SendMessageA(list, up, 0, MAKELPARAM(x, y));
+  }
+
+  // "Preferences" from the quote window; whileOpen runs inside the dialog's loop once
+  // it is shown, and must close it.
+  void RunPreferences(std::function<void()> whileOpen) {
+    F().HandleNeeded();
+    g_whileOpen = std::move(whileOpen);
+    SetTimer(nullptr, 0, 20, &RunWhileOpen);
+    MainForm->PreferencesItemClick(nullptr);
+    g_whileOpen = nullptr;
+  }
+
+  // Counts the runs of the close handler (it stays bound to FormClose).
+  int* CountCloses() {
+    auto count = std::make_shared<int>(0);
+    TCloseEvent handler = F().OnClose;
+    F().OnClose = [count, handler](TComponent* s, TCloseAction& a) {
+      ++*count;
+      handler(s, a);
+    };
+    closes_ = count;
+    return count.get();
+  }
+
+  std::shared_ptr<int> closes_;
+};
+
+}  // namespace
+
+TEST_F(OptionsDialog, LayoutFollowsTheDesign) {
+  F().HandleNeeded();
+  EXPECT_EQ(WindowText(F().Handle()), "Orvane Options");
+  RECT client;
+  GetClientRect(F().Handle(), &client);
+  EXPECT_EQ(client.right, 399);
+  EXPECT_EQ(client.bottom, 553);
+  LONG style = GetWindowLongA(F().Handle(), GWL_STYLE);
+  EXPECT_TRUE(style & WS_SYSMENU);
+  EXPECT_FALSE(style & (WS_MINIMIZEBOX | WS_MAXIMIZEBOX));
+
+  // Two tabs; the internal page has none. "General Options" is open by default.
+  HWND tabs = F().PageControl.Handle();
+  ASSERT_EQ(SendMessageA(tabs, TCM_GETITEMCOUNT, 0, 0), 2);
+  const char* captions[] = {"Books", "General Options"};
+  for (int i = 0; i < 2; ++i) {
+    char text[64] = "";
+    TCITEMA item{};
+    item.mask = TCIF_TEXT;
+    item.pszText = text;
+    item.cchTextMax = sizeof text;
+    SendMessageA(tabs, TCM_GETITEMA, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(&item));
+    EXPECT_STREQ(text, captions[i]);
+  }
+  EXPECT_EQ(F().PageControl.ActivePage(), &F().TabSheetGeneralOptions);
+
+  struct Expect {
+    TWinControl& control;
+    const char* text;
+    int left, top;
+  } controls[] = {
+      {F().GroupBox3, " Window Appearance ", 6, 8},
+      {F().GroupBox1, "Triggers ", 6, 168},
+      {F().GroupBox4, "Hotkeys ", 223, 168},
+      {F().RadioGroupDateTime, " Date + Time Display", 223, 272},
+      {F().RadioGroupWindowPosition, " Window Position ", 6, 369},
+      {F().GroupBox2, " Window Size ", 140, 369},
+      {F().CheckBoxAutoPopup, "Auto PopUp Timer Every", -1, -1},
+      {F().CheckBoxUseSkin, "Use a visual appearance skin instead of default windows look:", -1, -1},
+      {F().ButtonFont, "Configure Display Font", -1, -1},
+      {F().CheckBoxShowQuoteOnStart, "Show quote on startup", -1, -1},
+      {F().Label1, "Books Available (check one or more; right-click for actions):", -1, -1},
+      {F().Label2, "Popup Quote :", -1, -1},
+      {F().Label8, "Rand Quote Paste:", -1, -1},
+  };
+  for (const Expect& e : controls) {
+    SCOPED_TRACE(e.control.Name());
+    ASSERT_TRUE(e.control.HandleAllocated());
+    EXPECT_EQ(WindowText(e.control.Handle()), e.text);
+    if (e.left >= 0) {
+      EXPECT_EQ(e.control.Left(), e.left);
+      EXPECT_EQ(e.control.Top(), e.top);
+    }
+  }
+  char cls[64] = "";
+  GetClassNameA(F().HotKeyTrigger.Handle(), cls, sizeof cls);
+  EXPECT_STREQ(cls, "msctls_hotkey32");
+  EXPECT_EQ(GetWindowLongA(F().ComboBoxSkinList.Handle(), GWL_STYLE) & 3, CBS_DROPDOWNLIST);
+  EXPECT_FALSE(IsWindowVisible(F().CheckBoxFirstUse.Handle()));
+  EXPECT_FALSE(IsWindowEnabled(F().MemoDisabledBooks.Handle()));
+  // The information pane's first text.
+  EXPECT_EQ(F().RichEditBookInfo.Text(), "Info about Selected Book");
+
+  // The book menu: captions (typos kept) and pictures.
+  const std::vector<TMenuItem*>& items = F().PopupMenuBooks.Items();
+  ASSERT_EQ(items.size(), 6u);
+  EXPECT_EQ(items[0]->Caption(), "&Edit This Book");
+  EXPECT_EQ(items[1]->Caption(), "Visit Webpage for Book");
+  EXPECT_TRUE(items[2]->IsSeparator());
+  EXPECT_EQ(items[3]->Caption(), "E&xport this Book");
+  ASSERT_EQ(items[3]->Items().size(), 2u);
+  EXPECT_EQ(items[3]->Items()[0]->Caption(), "&Multiline entries separated by % (Fortune)");
+  EXPECT_EQ(items[3]->Items()[1]->Caption(), "&Single line entires with embedded \\n");
+  EXPECT_TRUE(items[4]->IsSeparator());
+  EXPECT_EQ(items[5]->Caption(), "&Rescan Book Directory");
+  EXPECT_EQ(items[0]->ImageIndex(), 12);
+  EXPECT_EQ(items[5]->ImageIndex(), 13);
+  EXPECT_EQ(F().PopupMenuBooks.Images(), &MainForm->ImageListMenus);
+}
+
+// OK, the close box (WM_CLOSE), the system menu and Alt+F4: each runs the close handler
+// once, which stores the unticked books and applies them; the settings are saved; the
+// window is kept for the next showing.
+TEST_F(OptionsDialog, EveryWayOfClosingStoresAndAppliesTheChanges) {
+  ScanThreeBooks();
+  struct Way {
+    const char* name;
+    std::function<void(TOptionsForm&)> close;
+  } ways[] = {
+      {"OK button", [](TOptionsForm& f) { PostMessageA(f.ButtonOk.Handle(), BM_CLICK, 0, 0); }},
+      {"close box", [](TOptionsForm& f) { PostMessageA(f.Handle(), WM_CLOSE, 0, 0); }},
+      {"system menu", [](TOptionsForm& f) { PostMessageA(f.Handle(), WM_SYSCOMMAND, SC_CLOSE, 0); }},
+      {"Alt+F4", [](TOptionsForm& f) { PostMessageA(f.Handle(), WM_SYSKEYDOWN, VK_F4, 0x20000001); }},
+  };
+  int* closes = CountCloses();
+  const std::string ini = program_ + "Orvane.ini";
+  for (size_t i = 0; i < 4; ++i) {
+    SCOPED_TRACE(ways[i].name);
+    DeleteFileA(ini.c_str());
+    *closes = 0;
+    HWND window = nullptr;
+    const int row = static_cast<int>(i % 3);
+    RunPreferences([&, row] {
+      window = F().Handle();
+      EXPECT_TRUE(IsWindowVisible(window));
+      EXPECT_TRUE(F().Modal());
+      // The user ticks every book on, then unticks one.
+      for (int r = 0; r < 3; ++r) F().CheckListBoxBooks.SetChecked(r, true);
+      RECT box = RowRect(row);
+      ClickList(WM_LBUTTONDOWN, WM_LBUTTONUP, MK_LBUTTON, box.left + 5, (box.top + box.bottom) / 2);
+      ways[i].close(F());
+    });
+    EXPECT_EQ(*closes, 1);
+    EXPECT_FALSE(F().Modal());
+    EXPECT_EQ(F().Handle(), window);  // kept between showings
+    EXPECT_FALSE(IsWindowVisible(window));
+    ASSERT_EQ(F().MemoDisabledBooks.Lines().Count(), 1);
+    EXPECT_EQ(F().MemoDisabledBooks.Lines()[0], F().CheckListBoxBooks.ItemText(row));
+    EXPECT_FALSE(F().CheckBoxFirstUse.Checked());
+    for (int r = 0; r < 3; ++r) EXPECT_EQ(MainForm->BookManager.entries[r]->bookStore.enabled, r != row);
+    const std::string saved = ReadFileBytes(ini);
+    EXPECT_NE(saved.find("MemoDisabledBooks.Lines=text:\"" + F().CheckListBoxBooks.ItemText(row) + "$0D$0A\""),
+              std::string::npos);
+    EXPECT_NE(saved.find("CheckBoxFirstUse.Checked=\"False\""), std::string::npos);
+  }
+}
+
+TEST_F(OptionsDialog, AskedAgainWhileOpenItComesToTheFront) {
+  int* closes = CountCloses();
+  bool stillModal = false;
+  RunPreferences([&] {
+    HWND other = CreateWindowExA(0, "STATIC", "other", WS_POPUP | WS_VISIBLE, 0, 0, 50, 50, nullptr,
+                                 nullptr, nullptr, nullptr);
+    SetForegroundWindow(other);
+    MainForm->PreferencesItemClick(nullptr);  // returns at once: no second dialog loop
+    stillModal = F().Modal();
+    EXPECT_EQ(GetForegroundWindow(), F().Handle());
+    DestroyWindow(other);
+    PostMessageA(F().Handle(), WM_CLOSE, 0, 0);
+  });
+  EXPECT_TRUE(stillModal);
+  EXPECT_EQ(*closes, 1);
+}
+
+TEST_F(OptionsDialog, BookListClicksTicksAndSelection) {
+  ScanThreeBooks();
+  F().PageControl.SetActivePage(&F().TabSheetBooks);
+  F().HandleNeeded();
+  TCheckListBox& list = F().CheckListBoxBooks;
+  EXPECT_TRUE(F().CheckBoxFirstUse.Checked());
+  // First use: every book is off.
+  for (int r = 0; r < 3; ++r) EXPECT_FALSE(list.Checked(r));
+
+  // Ticks set by code fire nothing.
+  list.SetChecked(1, true);
+  EXPECT_TRUE(F().CheckBoxFirstUse.Checked());
+
+  // A click on a row's text selects it (the pane shows the book) without ticking.
+  RECT r0 = RowRect(0);
+  ClickList(WM_LBUTTONDOWN, WM_LBUTTONUP, MK_LBUTTON, r0.left + 60, (r0.top + r0.bottom) / 2);
+  EXPECT_EQ(list.ItemIndex(), 0);
+  EXPECT_FALSE(list.Checked(0));
+  EXPECT_TRUE(F().CheckBoxFirstUse.Checked());
+  EXPECT_EQ(F().SelectedBook(), &MainForm->BookManager.entries[0]->bookStore);
+
+  // A click on the box toggles it and ends first use for good.
+  ClickList(WM_LBUTTONDOWN, WM_LBUTTONUP, MK_LBUTTON, r0.left + 5, (r0.top + r0.bottom) / 2);
+  EXPECT_TRUE(list.Checked(0));
+  EXPECT_FALSE(F().CheckBoxFirstUse.Checked());
+  F().CheckBoxFirstUse.SetChecked(true);
+  ClickList(WM_LBUTTONDOWN, WM_LBUTTONUP, MK_LBUTTON, r0.left + 5, (r0.top + r0.bottom) / 2);
+  EXPECT_FALSE(list.Checked(0));
+  EXPECT_FALSE(F().CheckBoxFirstUse.Checked());
+
+  // A right button press selects the row under the mouse (the menu acts on it).
+  RECT r2 = RowRect(2);
+  SendMessageA(list.Handle(), WM_RBUTTONDOWN, MK_RBUTTON, MAKELPARAM(r2.left + 60, (r2.top + r2.bottom) / 2));
+  EXPECT_EQ(list.ItemIndex(), 2);
+  EXPECT_FALSE(list.Checked(2));
+  EXPECT_NE(F().RichEditBookInfo.Text().find("Gamma Book"), std::string::npos);
+
+  // A grayed row counts as on.
+  list.SetState(0, cbGrayed);
+  list.SetChecked(1, false);
+  list.SetChecked(2, true);
+  F().StoreDisabledBooks();
+  ASSERT_EQ(F().MemoDisabledBooks.Lines().Count(), 1);
+  EXPECT_EQ(F().MemoDisabledBooks.Lines()[0], "Beta Book");
+}
+
+TEST_F(OptionsDialog, InformationPaneShowsTheSelectedBook) {
+  ScanThreeBooks();
+  F().CheckListBoxBooks.SetItemIndex(0);
+  F().CheckListBoxBooksClick(nullptr);
+  const std::string path = program_ + "Books\\a.txt";
+  BookStore* book = F().SelectedBook();
+  ASSERT_NE(book, nullptr);
+  TRichEdit& pane = F().RichEditBookInfo;
+  EXPECT_EQ(pane.Line(0), "Alpha Book " + book->GetStatsText());
+  EXPECT_EQ(pane.Line(1), "https://alpha.example.org/");
+  EXPECT_EQ(pane.Line(2), "About it");
+  EXPECT_EQ(pane.Line(3), "");
+  EXPECT_EQ(pane.Line(4), "File location: " + path);
+  // No link: the second line is empty.
+  F().CheckListBoxBooks.SetItemIndex(1);
+  F().CheckListBoxBooksClick(nullptr);
+  EXPECT_EQ(F().RichEditBookInfo.Line(1), "");
+  // No selection: the pane is empty.
+  F().CheckListBoxBooks.SetItemIndex(-1);
+  F().CheckListBoxBooksClick(nullptr);
+  EXPECT_EQ(F().RichEditBookInfo.Text(), "");
+}
+
+TEST_F(OptionsDialog, BookMenuOpensOnlyTheFileAndWebPages) {
+  ScanThreeBooks();
+  // With no book selected the commands do nothing.
+  for (TMenuItem* item : {&F().EditThisBookItem, &F().VisitWebpageforBookItem, &F().MenuItemExportSingleLines})
+    item->Click();
+  EXPECT_TRUE(opened_.empty());
+
+  F().CheckListBoxBooks.SetItemIndex(0);
+  F().EditThisBookItem.Click();
+  F().VisitWebpageforBookItem.Click();
+  F().CheckListBoxBooks.SetItemIndex(1);  // no link
+  F().VisitWebpageforBookItem.Click();
+  F().CheckListBoxBooks.SetItemIndex(2);  // "www." link
+  F().VisitWebpageforBookItem.Click();
+  std::vector<std::string> expected = {program_ + "Books\\a.txt", "https://alpha.example.org/",
+                                       "http://www.gamma.example.org"};
+  EXPECT_EQ(opened_, expected);
+
+  // Links that are no web page are never handed to the shell.
+  const char* unsafe[] = {"C:\\Windows\\System32\\calc.exe", "\\\\server\\share\\x.exe", "file:///C:/boot.ini",
+                          "javascript:alert(1)", "cmd /c del", "http://"};
+  for (const char* link : unsafe) {
+    SCOPED_TRACE(link);
+    opened_.clear();
+    MainForm->BookManager.entries[1]->bookStore.linkUrl = link;
+    F().CheckListBoxBooks.SetItemIndex(1);
+    F().VisitWebpageforBookItem.Click();
+    EXPECT_TRUE(opened_.empty());
+  }
+}
+
+TEST_F(OptionsDialog, ExportWritesBothLayouts) {
+  ScanThreeBooks();
+  std::string title, proposed, target = program_ + "out.txt";
+  DialogHooks().RunFileDialog = [&](TOpenDialog& dialog, HWND) {
+    title = dialog.Title();
+    proposed = dialog.FileName();
+    dialog.SetFileName(target);
+    return true;
+  };
+  F().CheckListBoxBooks.SetItemIndex(0);
+  F().MenuItemExportMultilinePercents.Click();
+  EXPECT_EQ(title, "Exported Alpha Book As..");
+  EXPECT_EQ(proposed, "exported_a.txt");
+  EXPECT_EQ(ReadFileBytes(target), "one\r\n%\r\ntwo\r\nlines\r\n%\r\n");
+
+  F().MenuItemExportSingleLines.Click();
+  EXPECT_EQ(ReadFileBytes(target), "one\r\ntwo\\nlines\r\n");
+
+  // Cancelled: nothing is written.
+  DeleteFileA(target.c_str());
+  DialogHooks().RunFileDialog = [](TOpenDialog&, HWND) { return false; };
+  F().MenuItemExportSingleLines.Click();
+  EXPECT_EQ(GetFileAttributesA(target.c_str()), INVALID_FILE_ATTRIBUTES);
+}
+
+TEST_F(OptionsDialog, RescanKeepsTheSwitchesAndFindsNewBooks) {
+  ScanThreeBooks();
+  for (int r = 0; r < 3; ++r) F().CheckListBoxBooks.SetChecked(r, r != 1);
+  F().CheckBoxFirstUse.SetChecked(false);
+  WriteBook("d.txt", "Delta Book", "", "d1\r\n");
+  F().RescanBookDirectoryItem.Click();
+  TCheckListBox& list = F().CheckListBoxBooks;
+  ASSERT_EQ(list.Count(), 4);
+  for (int r = 0; r < 4; ++r) {
+    SCOPED_TRACE(list.ItemText(r));
+    EXPECT_EQ(list.Checked(r), list.ItemText(r) != "Beta Book");
+  }
+}
+
+TEST_F(OptionsDialog, SkinListFindsTheSkinsAndTakesTheChoice) {
+  const std::string skins = program_ + "Skins";
+  CreateDirectoryA(skins.c_str(), nullptr);
+  const std::string skin = ReadFileBytes(ORVANE_SKINS_DIR "/Longhorn.skn");
+  ASSERT_FALSE(skin.empty());
+  apptest::WriteFileBytes(skins + "\\Longhorn.skn", skin);
+  apptest::WriteFileBytes(skins + "\\Other.skn", skin);
+
+  F().FormShow(nullptr);
+  ASSERT_EQ(F().ComboBoxSkinList.Items().Count(), 2);
+  const int longhorn = F().ComboBoxSkinList.Items().IndexOf("Longhorn");
+  ASSERT_GE(longhorn, 0);
+  EXPECT_EQ(F().ComboBoxSkinList.ItemIndex(), longhorn);
+  // The default name becomes the file's full path; filling the list applies nothing.
+  EXPECT_EQ(F().SkinFileName(), skins + "\\Longhorn.skn");
+  EXPECT_FALSE(MainForm->SkinData1.Active());
+
+  // The user's choice is taken, and shows at once when skinning is on.
+  F().CheckBoxUseSkin.SetChecked(true);
+  F().ComboBoxSkinList.SetItemIndex(1 - longhorn);
+  F().ComboBoxSkinListChange(&F().ComboBoxSkinList);
+  EXPECT_EQ(F().SkinFileName(), skins + "\\Other.skn");
+  EXPECT_TRUE(MainForm->SkinData1.Active());
+  F().CheckBoxUseSkin.Click();  // off, applied at once
+  EXPECT_FALSE(MainForm->SkinData1.Active());
+
+  // No skins folder: an empty list, the stored name stays.
+  apptest::RemoveTree(skins);
+  F().EditSkinFileName.SetText("Mine");
+  F().FillSkinList();
+  EXPECT_EQ(F().ComboBoxSkinList.Items().Count(), 0);
+  EXPECT_EQ(F().SkinFileName(), "Mine");
+}
+
+TEST_F(OptionsDialog, SoundFileBrowseAndPlay) {
+  EXPECT_EQ(F().SoundFilePath(), program_ + "Sounds\\notifyquiet.wav");
+  std::string initialDir, proposed;
+  DialogHooks().RunFileDialog = [&](TOpenDialog& dialog, HWND) {
+    initialDir = dialog.InitialDir();
+    proposed = dialog.FileName();
+    dialog.SetFileName("D:\\sounds\\bell.wav");
+    return true;
+  };
+  F().ButtonBrowseSoundFile.Click();
+  EXPECT_EQ(initialDir, program_ + "Sounds");
+  EXPECT_EQ(proposed, "notifyquiet.wav");
+  EXPECT_EQ(F().EditSoundFile.Text(), "D:\\sounds\\bell.wav");
+  EXPECT_EQ(F().SoundFilePath(), "D:\\sounds\\bell.wav");
+
+  // A file that cannot be read: the player's message, the old sound stays.
+  MainForm->acWavPlayer1.WaveSound.Assign(std::vector<char>(44, 'x'), "old.wav");
+  F().SpeedButtonPlay.Click();
+  ASSERT_EQ(messages_.size(), 1u);
+  EXPECT_EQ(messages_[0], "This file can not be uploaded.");
+  EXPECT_EQ(MainForm->acWavPlayer1.WaveSound.FileName(), "old.wav");
+
+  // The sound group's box switches the edit and both buttons.
+  F().HandleNeeded();
+  F().CheckBoxSoundOnPopUp.SetChecked(true);
+  F().CheckBoxSoundOnPopUp.Click();
+  EXPECT_FALSE(F().CheckBoxSoundOnPopUp.Checked());
+  for (TWinControl* c : std::initializer_list<TWinControl*>{&F().EditSoundFile, &F().ButtonBrowseSoundFile,
+                                                            &F().SpeedButtonPlay})
+    EXPECT_FALSE(IsWindowEnabled(c->Handle())) << c->Name();
+  F().CheckBoxSoundOnPopUp.Click();
+  EXPECT_TRUE(IsWindowEnabled(F().EditSoundFile.Handle()));
+}
+
+TEST_F(OptionsDialog, OnTheHourFollowsTheTimerBoxAndTheFontIsChosen) {
+  F().HandleNeeded();
+  F().CheckBoxOnTheHour.SetChecked(true);
+  F().CheckBoxAutoPopup.SetChecked(false);
+  F().FormShow(nullptr);
+  EXPECT_FALSE(IsWindowEnabled(F().CheckBoxOnTheHour.Handle()));
+  EXPECT_TRUE(F().CheckBoxOnTheHour.Checked());  // the tick stays
+  F().CheckBoxAutoPopup.Click();
+  EXPECT_TRUE(IsWindowEnabled(F().CheckBoxOnTheHour.Handle()));
+  F().CheckBoxAutoPopup.Click();
+  EXPECT_FALSE(IsWindowEnabled(F().CheckBoxOnTheHour.Handle()));
+
+  DialogHooks().RunFontDialog = [](TFontDialog& dialog, HWND) {
+    TFont font = dialog.Font();
+    font.SetName("Courier New");
+    dialog.SetFont(font);
+    return true;
+  };
+  F().ButtonFont.Click();
+  EXPECT_EQ(F().FontDialog.Font().Name(), "Courier New");
+}
