@@ -1,0 +1,468 @@
+// The quote window with its options form: the settings file as the program writes
+// and reads it, the book list against real book files, and one real window fitted
+// to a quote.
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <fstream>
+#include <memory>
+#include <regex>
+#include <sstream>
+#include <string>
+
+#include "app/MainFormUnit.h"
+#include "app/OptionsFormUnit.h"
+#include "platform/Monitors.h"
+#include "platform/Seams.h"
+
+namespace {
+
+void DeleteTree(const std::string& path) {
+  WIN32_FIND_DATAA fd;
+  HANDLE h = FindFirstFileA((path + "\\*").c_str(), &fd);
+  if (h != INVALID_HANDLE_VALUE) {
+    do {
+      const std::string name = fd.cFileName;
+      if (name == "." || name == "..") continue;
+      const std::string child = path + "\\" + name;
+      if (fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) DeleteTree(child);
+      else {
+        SetFileAttributesA(child.c_str(), FILE_ATTRIBUTE_NORMAL);
+        DeleteFileA(child.c_str());
+      }
+    } while (FindNextFileA(h, &fd));
+    FindClose(h);
+  }
+  RemoveDirectoryA(path.c_str());
+}
+
+std::string ReadAll(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream ss;
+  ss << in.rdbuf();
+  return ss.str();
+}
+
+void WriteAll(const std::string& path, const std::string& text) {
+  std::ofstream out(path, std::ios::binary);
+  out << text;
+}
+
+// The three forms as WinMain makes them, over a fresh temporary folder.
+class Forms : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char base[MAX_PATH];
+    GetTempPathA(MAX_PATH, base);
+    static int counter = 0;
+    root_ = std::string(base) + "orvane_app_" + std::to_string(GetCurrentProcessId()) + "_" +
+            std::to_string(++counter);
+    CreateDirectoryA(root_.c_str(), nullptr);
+    Seams().ShowMessageBox = [this](HWND, const std::string& text, const std::string&, UINT) {
+      messages_.push_back(text);
+      return IDOK;
+    };
+    MakeForms();
+  }
+  void TearDown() override {
+    DestroyForms();
+    ResetSeams();
+    DeleteTree(root_);
+  }
+  void MakeForms() {
+    main_ = std::make_unique<TMainForm>();
+    MainForm = main_.get();
+    options_ = std::make_unique<TOptionsForm>();
+    OptionsForm = options_.get();
+    search_ = std::make_unique<TSearchForm>();
+    SearchForm = search_.get();
+    MainForm->ConfigFolder = root_ + "\\";
+    MainForm->SetIniFileLocation();
+  }
+  void DestroyForms() {
+    search_.reset();
+    options_.reset();
+    main_.reset();
+  }
+  std::string IniPath() const { return root_ + "\\Orvane.ini"; }
+
+  std::string root_;
+  std::vector<std::string> messages_;
+  std::unique_ptr<TMainForm> main_;
+  std::unique_ptr<TOptionsForm> options_;
+  std::unique_ptr<TSearchForm> search_;
+};
+
+std::string MaskPlacements(const std::string& text) {
+  static const std::regex placement("FormPlacement=\"-?[0-9]+(,-?[0-9]+){9}\"");
+  return std::regex_replace(text, placement, "FormPlacement=P");
+}
+
+// ---- Settings file -----------------------------------------------------------
+
+TEST_F(Forms, FirstSaveWritesTheDefaultFile) {
+  EXPECT_TRUE(MainForm->LoadOptions());
+  EXPECT_TRUE(MainForm->FirstRun);
+  EXPECT_TRUE(MainForm->SaveOptions());
+  EXPECT_EQ(
+      "[MainForm.rsPropSaver1]\r\nFormPlacement=P\r\n\r\n"
+      "[OptionsForm.rsPropSaver1]\r\n"
+      "acNumberEditAutoHideTime.Value=60\r\n"
+      "acNumberEditMaxHeight.Value=480\r\n"
+      "acNumberEditMaxWidth.Value=640\r\n"
+      "acNumberEditMonitorId.Value=0\r\n"
+      "acNumberEditPopUpMinutes.Value=60\r\n"
+      "CheckBoxAutoHide.Checked=\"False\"\r\n"
+      "CheckBoxAutoPopup.Checked=\"False\"\r\n"
+      "CheckBoxCheckUpdates.Checked=\"True\"\r\n"
+      "CheckBoxExpandWindow.Checked=\"True\"\r\n"
+      "CheckBoxFirstUse.Checked=\"True\"\r\n"
+      "CheckBoxForceMonitor.Checked=\"False\"\r\n"
+      "CheckBoxHotkeyToggles.Checked=\"True\"\r\n"
+      "CheckBoxOnTheHour.Checked=\"False\"\r\n"
+      "CheckBoxPopupFocus.Checked=\"False\"\r\n"
+      "CheckBoxPreferWideWindow.Checked=\"True\"\r\n"
+      "CheckBoxShowQuoteOnStart.Checked=\"False\"\r\n"
+      "CheckBoxShrinkFonts.Checked=\"True\"\r\n"
+      "CheckBoxSoundOnPopUp.Checked=\"True\"\r\n"
+      "CheckBoxStartWithWindows.Checked=\"True\"\r\n"
+      "CheckBoxUseSkin.Checked=\"False\"\r\n"
+      "EditSkinFileName.Text=\"Longhorn\"\r\n"
+      "EditSoundFile.Text=\"notifyquiet.wav\"\r\n"
+      "FontDialog.Font.Charset=1\r\n"
+      "FontDialog.Font.Color=-2147483640\r\n"
+      "FontDialog.Font.Height=-19\r\n"
+      "FontDialog.Font.Name=\"Arial\"\r\n"
+      "FontDialog.Font.Pitch=\"fpDefault\"\r\n"
+      "FontDialog.Font.Size=14\r\n"
+      "FontDialog.Font.Style=\"[fsBold]\"\r\n"
+      "FormPlacement=P\r\n"
+      "HotKeyTrigger.HotKey=32855\r\n"
+      "HotKeyTriggerRandQuote.HotKey=49239\r\n"
+      "MemoDisabledBooks.Lines=\r\n"
+      "PageControl.ActivePage=\"TabSheetGeneralOptions\"\r\n"
+      "RadioGroupDateTime.ItemIndex=1\r\n"
+      "RadioGroupWindowPosition.ItemIndex=1\r\n"
+      "SaveDialogExport.InitialDir=\r\n"
+      "\r\n"
+      "[SearchForm.rsPropSaver1]\r\nFormPlacement=P\r\n\r\n",
+      MaskPlacements(ReadAll(IniPath())));
+  EXPECT_TRUE(messages_.empty());
+
+  // The next start is no first run.
+  MainForm->LoadOptions();
+  EXPECT_FALSE(MainForm->FirstRun);
+}
+
+TEST_F(Forms, EveryKindOfSettingRoundTrips) {
+  TOptionsForm& o = *OptionsForm;
+  o.acNumberEditPopUpMinutes.SetValue(4294967295u);  // stored as -1
+  o.HotKeyTrigger.SetHotKey(0x4000 | 'Q');
+  o.CheckBoxAutoPopup.SetChecked(true);
+  o.RadioGroupWindowPosition.SetItemIndex(3);
+  TFont font = o.FontDialog.Font();
+  font.SetName("Courier New");
+  font.SetSize(20);
+  font.SetStyle(fsItalic | fsUnderline);
+  font.SetColor(clRed);
+  font.SetCharset(0);
+  font.SetPitch(fpFixed);
+  o.FontDialog.SetFont(font);
+  o.MemoDisabledBooks.SetText("Book $One\r\nOther\r\n");
+  o.CheckBoxSoundOnPopUp.SetChecked(false);
+  o.CheckBoxFirstUse.SetChecked(false);
+  o.EditSkinFileName.SetText("C:\\Skins\\Dark.skn");
+  o.PageControl.SetActivePage(&o.TabSheetBooks);
+  o.RadioGroupDateTime.SetItemIndex(2);
+  o.acNumberEditMonitorId.SetValue(9);
+  o.EditSoundFile.SetText("a \"quoted\" name.wav");
+  ASSERT_TRUE(MainForm->SaveOptions());
+
+  const std::string text = ReadAll(IniPath());
+  EXPECT_NE(std::string::npos, text.find("MemoDisabledBooks.Lines=text:\"Book $$One$0D$0AOther$0D$0A\"\r\n"));
+  EXPECT_NE(std::string::npos, text.find("acNumberEditPopUpMinutes.Value=-1\r\n"));
+  EXPECT_NE(std::string::npos, text.find("FontDialog.Font.Style=\"[fsItalic,fsUnderline]\"\r\n"));
+  EXPECT_NE(std::string::npos, text.find("FontDialog.Font.Pitch=\"fpFixed\"\r\n"));
+  EXPECT_NE(std::string::npos, text.find("PageControl.ActivePage=\"TabSheetBooks\"\r\n"));
+  EXPECT_EQ(std::string::npos, text.find("CheckBoxShowDateTime"));
+  EXPECT_EQ(std::string::npos, text.find("EditSkinFile.Text"));
+
+  DestroyForms();
+  MakeForms();
+  ASSERT_TRUE(MainForm->LoadOptions());
+  TOptionsForm& r = *OptionsForm;
+  EXPECT_EQ(4294967295u, r.acNumberEditPopUpMinutes.Value());
+  EXPECT_EQ(0x4000 | 'Q', r.HotKeyTrigger.HotKey());
+  EXPECT_TRUE(r.CheckBoxAutoPopup.Checked());
+  EXPECT_EQ(3, r.RadioGroupWindowPosition.ItemIndex());
+  EXPECT_EQ("Courier New", r.FontDialog.Font().Name());
+  EXPECT_EQ(20, r.FontDialog.Font().Size());
+  EXPECT_EQ(static_cast<TFontStyles>(fsItalic | fsUnderline), r.FontDialog.Font().Style());
+  EXPECT_EQ(clRed, r.FontDialog.Font().Color());
+  EXPECT_EQ(0, r.FontDialog.Font().Charset());
+  EXPECT_EQ(fpFixed, r.FontDialog.Font().Pitch());
+  ASSERT_EQ(2, r.MemoDisabledBooks.Lines().Count());
+  EXPECT_EQ("Book $One", r.MemoDisabledBooks.Lines()[0]);
+  EXPECT_FALSE(r.CheckBoxSoundOnPopUp.Checked());
+  EXPECT_FALSE(r.CheckBoxFirstUse.Checked());
+  EXPECT_EQ("C:\\Skins\\Dark.skn", r.EditSkinFileName.Text());
+  EXPECT_EQ(&r.TabSheetBooks, r.PageControl.ActivePage());
+  EXPECT_EQ(2, r.RadioGroupDateTime.ItemIndex());
+  EXPECT_EQ(9u, r.acNumberEditMonitorId.Value());
+  EXPECT_EQ("a \"quoted\" name.wav", r.EditSoundFile.Text());
+  EXPECT_TRUE(r.CheckBoxExpandWindow.Checked());  // untouched defaults stay
+}
+
+TEST_F(Forms, HandEditedFileKeepsUnknownKeysAndSkipsBadValues) {
+  WriteAll(IniPath(),
+           "[OptionsForm.rsPropSaver1]\r\n"
+           "acNumberEditMaxWidth.Value=wide\r\n"
+           "acNumberEditMaxHeight.Value=300\r\n"
+           "CheckBoxAutoPopup.Checked=TRUE\r\n"
+           "acNumberEditMonitorId.Value=12\r\n"
+           "RadioGroupDateTime.ItemIndex=7\r\n"
+           "FontDialog.Font.Pitch=\"fpSomething\"\r\n"
+           "HandAdded=some words\r\n"
+           "CheckBoxShowDateTime.Checked=\"True\"\r\n"
+           "FormPlacement=\"1,2,3\"\r\n"
+           "[Zeta Tools]\r\nCount=12\r\n");
+  ASSERT_TRUE(MainForm->LoadOptions());
+  TOptionsForm& o = *OptionsForm;
+  EXPECT_EQ(640u, o.acNumberEditMaxWidth.Value());   // bad value: default kept
+  EXPECT_EQ(300u, o.acNumberEditMaxHeight.Value());  // and loading went on
+  EXPECT_TRUE(o.CheckBoxAutoPopup.Checked());
+  EXPECT_EQ(9u, o.acNumberEditMonitorId.Value());  // clamped to the maximum
+  EXPECT_EQ(1, o.RadioGroupDateTime.ItemIndex());
+  EXPECT_EQ(fpDefault, o.FontDialog.Font().Pitch());
+  EXPECT_EQ(poDesigned, o.Position());  // three fields: no placement applied
+
+  ASSERT_TRUE(MainForm->SaveOptions());
+  const std::string text = ReadAll(IniPath());
+  EXPECT_NE(std::string::npos, text.find("HandAdded=\"some words\"\r\n"));
+  EXPECT_NE(std::string::npos, text.find("[Zeta Tools]\r\nCount=12\r\n\r\n"));
+  EXPECT_NE(std::string::npos, text.find("acNumberEditMaxWidth.Value=640\r\n"));
+  EXPECT_EQ(std::string::npos, text.find("CheckBoxShowDateTime"));
+}
+
+TEST_F(Forms, StoredPlacementMovesTheCentredDialog) {
+  OptionsForm->SetPosition(poScreenCenter);
+  WriteAll(IniPath(), "[OptionsForm.rsPropSaver1]\r\nFormPlacement=\"0,1,-1,-1,-1,-1,50,60,457,660\"\r\n");
+  ASSERT_TRUE(MainForm->LoadOptions());
+  EXPECT_EQ(poDesigned, OptionsForm->Position());
+  EXPECT_EQ(407, OptionsForm->Width());
+  EXPECT_EQ(600, OptionsForm->Height());
+}
+
+TEST_F(Forms, FailedSaveIsReported) {
+  MainForm->ConfigFolder = root_ + "\\missing\\";
+  MainForm->SetIniFileLocation();
+  EXPECT_FALSE(MainForm->SaveOptions());
+  ASSERT_EQ(1u, messages_.size());
+  EXPECT_NE(std::string::npos, messages_[0].find("Orvane.ini"));
+
+  MainForm->SessionEnding = true;  // no message box while Windows ends the session
+  EXPECT_FALSE(MainForm->SaveOptions());
+  EXPECT_EQ(1u, messages_.size());
+}
+
+// ---- Book list ---------------------------------------------------------------
+
+class Books : public Forms {
+ protected:
+  void SetUp() override {
+    Forms::SetUp();
+    program_ = root_ + "\\prog\\Books";
+    user_ = root_ + "\\user\\Books";
+    CreateDirectoryA((root_ + "\\prog").c_str(), nullptr);
+    CreateDirectoryA((root_ + "\\user").c_str(), nullptr);
+    CreateDirectoryA(program_.c_str(), nullptr);
+    CreateDirectoryA(user_.c_str(), nullptr);
+    MainForm->ProgramBooksFolder = program_;
+    MainForm->UserBooksFolder = user_;
+    OptionsForm->CheckBoxFirstUse.SetChecked(false);
+  }
+  void Book(const std::string& folder, const std::string& file, const std::string& title, int quotes) {
+    std::string text = "Orvane|" + title + "|about|Learn more|http://example.invalid/\n";
+    for (int i = 0; i < quotes; ++i) text += file + " quote " + std::to_string(i) + "\n";
+    WriteAll(folder + "\\" + file, text);
+  }
+  std::vector<std::string> Rows() {
+    std::vector<std::string> rows;
+    TCheckListBox& list = OptionsForm->CheckListBoxBooks;
+    for (int i = 0; i < list.Count(); ++i) rows.push_back(list.ItemText(i) + (list.Checked(i) ? "+" : "-"));
+    return rows;
+  }
+  std::string program_, user_;
+};
+
+TEST_F(Books, EmptyOrMissingFolders) {
+  MainForm->ScanBooks();
+  EXPECT_TRUE(MainForm->BookManager.entries.empty());
+  EXPECT_EQ(0, OptionsForm->CheckListBoxBooks.Count());
+  EXPECT_EQ(0, MainForm->TotalQuoteCount);
+
+  MainForm->ProgramBooksFolder = root_ + "\\nowhere";
+  MainForm->UserBooksFolder = root_ + "\\nowhere2";
+  MainForm->ScanBooks();
+  EXPECT_EQ(0, MainForm->TotalQuoteCount);
+}
+
+TEST_F(Books, SwitchesByNameCaseAndFirstUse) {
+  Book(program_, "Alpha.txt", "Alpha Book", 3);
+  Book(user_, "NoTitle.txt", "", 2);
+  Book(user_, "Twin.txt", "Alpha Book", 4);  // same name as the first
+  MainForm->ScanBooks();
+  EXPECT_EQ((std::vector<std::string>{"Alpha Book+", "NoTitle+", "Alpha Book+"}), Rows());
+  EXPECT_EQ(9, MainForm->TotalQuoteCount);
+
+  // One memo line, in other letter case, switches off both books of that name.
+  OptionsForm->MemoDisabledBooks.SetText("alpha BOOK\r\n");
+  MainForm->ScanBooks();
+  EXPECT_EQ((std::vector<std::string>{"Alpha Book-", "NoTitle+", "Alpha Book-"}), Rows());
+  EXPECT_EQ(2, MainForm->TotalQuoteCount);
+  EXPECT_FALSE(MainForm->BookManager.entries[0]->bookStore.loaded);  // disabled books hold no quotes
+  EXPECT_TRUE(MainForm->BookManager.entries[1]->bookStore.loaded);
+
+  // First use: every book off, whatever the memo holds.
+  OptionsForm->MemoDisabledBooks.SetText("");
+  OptionsForm->CheckBoxFirstUse.SetChecked(true);
+  MainForm->ScanBooks();
+  EXPECT_EQ((std::vector<std::string>{"Alpha Book-", "NoTitle-", "Alpha Book-"}), Rows());
+  EXPECT_EQ(0, MainForm->TotalQuoteCount);
+}
+
+TEST_F(Books, PortableModeListsEachBookOnce) {
+  Book(program_, "Alpha.txt", "Alpha", 3);
+  MainForm->UserBooksFolder = program_;
+  MainForm->ScanBooks();
+  EXPECT_EQ(1u, MainForm->BookManager.entries.size());
+  EXPECT_EQ(3, MainForm->TotalQuoteCount);
+}
+
+TEST_F(Books, ApplyingSwitchesLoadsAndCountsWithoutRescan) {
+  Book(program_, "Alpha.txt", "Alpha", 3);
+  Book(program_, "Beta.txt", "Beta", 5);
+  OptionsForm->MemoDisabledBooks.SetText("Beta\r\n");
+  MainForm->ScanBooks();
+  EXPECT_EQ(3, MainForm->TotalQuoteCount);
+  OptionsForm->MemoDisabledBooks.SetText("Alpha\r\n");
+  MainForm->ApplyDisabledBooks();
+  MainForm->LoadEnabledBooks(false);
+  MainForm->CountQuotes();
+  EXPECT_EQ(5, MainForm->TotalQuoteCount);
+  EXPECT_FALSE(MainForm->BookManager.entries[0]->bookStore.loaded);
+  EXPECT_EQ(3, MainForm->BookManager.entries[0]->bookStore.quoteCount);  // the count stays
+}
+
+TEST_F(Books, ChangedFileIsReloadedBeforeTheNextPick) {
+  Book(program_, "Alpha.txt", "Alpha", 3);
+  MainForm->ScanBooks();
+  EXPECT_FALSE(MainForm->ReloadChangedBooks());
+  Book(program_, "Alpha.txt", "Alpha", 6);
+  // A later write time than the one seen by the scan.
+  HANDLE h = CreateFileA((program_ + "\\Alpha.txt").c_str(), FILE_WRITE_ATTRIBUTES, 0, nullptr, OPEN_EXISTING, 0,
+                         nullptr);
+  ASSERT_NE(INVALID_HANDLE_VALUE, h);
+  FILETIME later = MainForm->BookManager.entries[0]->lastWriteTime;
+  ULARGE_INTEGER t{{later.dwLowDateTime, later.dwHighDateTime}};
+  t.QuadPart += 10ULL * 10000000ULL;
+  later.dwLowDateTime = t.LowPart;
+  later.dwHighDateTime = t.HighPart;
+  SetFileTime(h, nullptr, nullptr, &later);
+  CloseHandle(h);
+  EXPECT_TRUE(MainForm->ReloadChangedBooks());
+  EXPECT_EQ(6, MainForm->TotalQuoteCount);
+}
+
+TEST_F(Books, PickWalksTheBooksAndTheCurrentEntrySurvivesRescans) {
+  Book(program_, "A.txt", "Book A", 3);
+  Book(program_, "B.txt", "Book B", 0);
+  Book(program_, "C.txt", "Book C", 2);
+  MainForm->ScanBooks();
+  ASSERT_EQ(5, MainForm->TotalQuoteCount);
+  // Draws giving index 3 of 5: skips A (3) and the empty B, takes C's first quote.
+  int calls = 0;
+  Seams().Random = [&calls] { return calls++ == 0 ? 0x4CCC : 0x7FFF; };  // 3/5 of the range and a bit
+  MainForm->PickRandomQuote();
+  EXPECT_EQ("C.txt quote 0", MainForm->QuoteText);
+  EXPECT_EQ("Book C", MainForm->BookTitle);
+  EXPECT_EQ("http://example.invalid/", MainForm->BookLinkUrl);
+  EXPECT_EQ("Learn more", MainForm->BookLinkCaption);
+  ASSERT_NE(nullptr, MainForm->CurrentBookEntry);
+  EXPECT_EQ(program_ + "\\C.txt", MainForm->CurrentBookEntry->GetPath());
+  EXPECT_EQ("Orvane - Book C", MainForm->Caption());
+  EXPECT_TRUE(MainForm->LabelQuoteInfo.Visible());
+
+  // A rescan finds the same book again by its path.
+  MainForm->ScanBooks();
+  ASSERT_NE(nullptr, MainForm->CurrentBookEntry);
+  EXPECT_EQ(MainForm->BookManager.entries[2], MainForm->CurrentBookEntry);
+  // Once its file is gone, nothing is pointed at.
+  DeleteFileA((program_ + "\\C.txt").c_str());
+  MainForm->ScanBooks();
+  EXPECT_EQ(nullptr, MainForm->CurrentBookEntry);
+}
+
+TEST_F(Books, NoQuotesShowsWelcomeOrTheEmptyBooksText) {
+  MainForm->ScanBooks();
+  MainForm->PickRandomQuote();
+  EXPECT_EQ(WelcomeText, MainForm->QuoteText);
+  EXPECT_EQ("Orvane", MainForm->Caption());
+  EXPECT_FALSE(MainForm->LabelQuoteInfo.Visible());
+  EXPECT_EQ(nullptr, MainForm->CurrentBookEntry);
+
+  // An enabled book without quotes: index -1 takes it.
+  Book(program_, "Empty.txt", "Empty", 0);
+  MainForm->ScanBooks();
+  ASSERT_EQ(0, MainForm->TotalQuoteCount);
+  MainForm->PickRandomQuote();
+  EXPECT_EQ("quotes could not be loaded (#-1).", MainForm->QuoteText);
+  EXPECT_EQ("Empty", MainForm->BookTitle);
+}
+
+// ---- A real window -------------------------------------------------------------
+
+TEST_F(Forms, RealWindowFitsItsQuoteInsideTheWorkArea) {
+  const ScreenRect area = PrimaryWorkArea();
+  const char* quotes[] = {
+      "Short.",
+      "A longer quote that goes on for a while, so that the window has to grow and wrap it over a "
+      "few lines before it fits; the words keep coming until the text is clearly more than one line "
+      "at any reasonable width, and then a little more for good measure.",
+  };
+  for (int dateMode = 0; dateMode <= 2; ++dateMode) {
+    for (const char* quote : quotes) {
+      SCOPED_TRACE(std::to_string(dateMode) + quote);
+      OptionsForm->RadioGroupDateTime.SetItemIndex(dateMode);
+      MainForm->QuoteText = quote;
+      MainForm->DisplayQuote();
+      EXPECT_GE(MainForm->Left(), area.Left);
+      EXPECT_GE(MainForm->Top(), area.Top);
+      EXPECT_LE(MainForm->Left() + MainForm->Width(), area.Right);
+      EXPECT_LE(MainForm->Top() + MainForm->Height(), area.Bottom);
+      EXPECT_GE(MainForm->Width(), 410);
+      EXPECT_LE(MainForm->Width(), 650);
+      EXPECT_LE(MainForm->Height(), 490);
+      // Bottom right.
+      EXPECT_EQ(area.Right, MainForm->Left() + MainForm->Width());
+      EXPECT_EQ(area.Bottom, MainForm->Top() + MainForm->Height());
+      const std::string text = MainForm->RichEditQuote.Text();
+      EXPECT_NE(std::string::npos, text.find(quote));
+      if (dateMode == 0) {
+        EXPECT_EQ(quote, text);
+      } else if (dateMode == 1) {  // small red date line, an empty line, the quote
+        EXPECT_EQ(std::string("\r\n\r\n") + quote, text.substr(text.find("\r\n\r\n")));
+      } else {  // the quote, an empty line, the date line
+        EXPECT_EQ(std::string(quote) + "\r\n\r\n", text.substr(0, text.find("\r\n\r\n") + 4));
+      }
+    }
+  }
+  // The text was fitted: at the chosen size nothing overflows.
+  OptionsForm->RadioGroupDateTime.SetItemIndex(0);
+  MainForm->QuoteText = quotes[1];
+  MainForm->DisplayQuote();
+  EXPECT_FALSE(MainForm->TextOverflowsWindow());
+  EXPECT_EQ(14, MainForm->RichEditQuote.FontSize());
+}
+
+}  // namespace
