@@ -174,7 +174,49 @@ void TWinControl::SetColor(TColor color) {
     if (hwnd_) InvalidateRect(hwnd_, nullptr, TRUE);
 }
 
-void TWinControl::SetHint(const std::string& hint) { hint_ = hint; }
+namespace {
+
+// One tooltip window per form, kept as a property of the form's window (owned by it, so it
+// goes with it).
+HWND FormTooltip(TWinControl* control) {
+    TForm* form = control->ParentForm();
+    if (!form || !form->Handle()) return nullptr;
+    HWND tip = static_cast<HWND>(GetPropA(form->Handle(), "OrvaneTips"));
+    if (!tip) {
+        tip = CreateWindowExA(WS_EX_TOPMOST, TOOLTIPS_CLASSA, nullptr,
+                              WS_POPUP | TTS_ALWAYSTIP | TTS_NOPREFIX, CW_USEDEFAULT,
+                              CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, form->Handle(), nullptr,
+                              GetModuleHandleA(nullptr), nullptr);
+        if (!tip) return nullptr;
+        SetPropA(form->Handle(), "OrvaneTips", tip);
+        SendMessageA(tip, TTM_SETMAXTIPWIDTH, 0, 400);
+    }
+    return tip;
+}
+
+void RegisterHint(TWinControl* control, const std::string& hint) {
+    HWND hwnd = control->Handle();
+    TForm* form = control->ParentForm();
+    if (!hwnd || !form || form == control) return;
+    HWND tip = FormTooltip(control);
+    if (!tip) return;
+    TOOLINFOA ti{};
+    ti.cbSize = TTTOOLINFOA_V2_SIZE;
+    ti.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
+    ti.hwnd = form->Handle();
+    ti.uId = reinterpret_cast<UINT_PTR>(hwnd);
+    SendMessageA(tip, TTM_DELTOOLA, 0, reinterpret_cast<LPARAM>(&ti));
+    if (hint.empty()) return;
+    ti.lpszText = const_cast<char*>(hint.c_str());
+    SendMessageA(tip, TTM_ADDTOOLA, 0, reinterpret_cast<LPARAM>(&ti));
+}
+
+}  // namespace
+
+void TWinControl::SetHint(const std::string& hint) {
+    hint_ = hint;
+    if (hwnd_) RegisterHint(this, hint_);
+}
 
 HBRUSH TWinControl::BackgroundBrush() {
     if (color_ == clDefault || color_ == clNone) return nullptr;
@@ -209,6 +251,7 @@ void TWinControl::HandleNeeded() {
     if (parent_) AttachToWindow(hwnd_);
     ApplyFontToWindow();
     PushValues();
+    if (!hint_.empty()) RegisterHint(this, hint_);
     for (TWinControl* c : std::vector<TWinControl*>(children_)) c->HandleNeeded();
     HandleCreated();
 }
@@ -318,6 +361,8 @@ bool TWinControl::DoKeyDown(WORD& key) {
 
 bool TWinControl::DoKeyPress(char& key) {
     TForm* form = ParentForm();
+    // Tab moved the focus on key down; as a dialog key it is no typed character.
+    if (key == '\t' && form && form != this) return true;
     if (form && form != this && form->KeyPreview() && form->OnKeyPress) {
         form->OnKeyPress(form, key);
         if (!key) return true;
@@ -326,7 +371,7 @@ bool TWinControl::DoKeyPress(char& key) {
         OnKeyPress(this, key);
         if (!key) return true;
     }
-    return key == '\t' && form && form != this;  // Tab moved the focus on key down
+    return false;
 }
 
 bool TWinControl::CommonMessage(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& result) {

@@ -333,7 +333,7 @@ class TGroupBox : public TWinControl {
 public:
     TGroupBox(TWinControl* parent, const std::string& name);
     const std::string& Caption() const { return caption_; }
-    void SetCaption(const std::string& caption);
+    virtual void SetCaption(const std::string& caption);
 
 protected:
     HWND CreateWindowHandle(HWND parentWindow) override;
@@ -345,6 +345,8 @@ protected:
 class TacCheckGroupBox : public TGroupBox {
 public:
     TacCheckGroupBox(TWinControl* parent, const std::string& name);
+    // The caption is the check box's.
+    void SetCaption(const std::string& caption) override;
     bool Checked() const { return checked_; }
     void SetChecked(bool checked);
     void Click();

@@ -291,6 +291,11 @@ HWND TGroupBox::CreateWindowHandle(HWND parentWindow) {
 TacCheckGroupBox::TacCheckGroupBox(TWinControl* parent, const std::string& name)
     : TGroupBox(parent, name) {}
 
+void TacCheckGroupBox::SetCaption(const std::string& caption) {
+    caption_ = caption;
+    if (check_) SetWindowTextA(check_, caption_.c_str());
+}
+
 void TacCheckGroupBox::SetChecked(bool checked) { SetCheckedInternal(checked, false); }
 
 void TacCheckGroupBox::Click() { SetCheckedInternal(!checked_, true); }
@@ -311,7 +316,13 @@ HWND TacCheckGroupBox::CreateWindowHandle(HWND parentWindow) {
                            WS_EX_CONTROLPARENT, "");
     if (!box) return nullptr;
     int h = FontPixelHeight(Font()) + 4;
-    int w = (std::min)(width_ - 12, static_cast<int>(caption_.size()) * FontPixelHeight(Font()) / 2 + 24);
+    SIZE text{0, 0};
+    HDC dc = GetDC(box);
+    HGDIOBJ old = SelectObject(dc, Font().Handle());
+    GetTextExtentPoint32A(dc, caption_.c_str(), static_cast<int>(caption_.size()), &text);
+    SelectObject(dc, old);
+    ReleaseDC(box, dc);
+    int w = (std::min)(width_ - 12, static_cast<int>(text.cx) + GetSystemMetrics(SM_CXMENUCHECK) + 8);
     check_ = CreateWindowExA(WS_EX_NOPARENTNOTIFY, "BUTTON", caption_.c_str(),
                              WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_AUTOCHECKBOX, 8, 0,
                              (std::max)(w, 16), h, box, nullptr, GetModuleHandleA(nullptr), nullptr);

@@ -289,3 +289,23 @@ TEST(Controls, PageControlActivePageByName) {
     EXPECT_TRUE(GetWindowLongA(general.Handle(), GWL_STYLE) & WS_VISIBLE);
     EXPECT_EQ(&general, form.FindComponent("TabSheetGeneralOptions"));
 }
+
+TEST(Controls, KeyPreviewRunsFormHandlersFirst) {
+    TestForm form;
+    TButton ok(&form, "ButtonOK");
+    TButton menu(&form, "ButtonMenu");
+    ok.SetBounds(10, 10, 60, 25);
+    menu.SetBounds(80, 10, 60, 25);
+    form.SetKeyPreview(true);
+    std::string formKeys, buttonKeys;
+    form.OnKeyPress = [&](TComponent* sender, char& key) {
+        EXPECT_EQ(&form, sender);
+        formKeys += key;
+        if (key == 'x') key = 0;  // swallowed
+    };
+    ok.OnKeyPress = [&](TComponent*, char& key) { buttonKeys += key; };
+    form.HandleNeeded();
+    for (char c : {'m', 'x', '\r', '\t'}) SendMessageA(ok.Handle(), WM_CHAR, static_cast<unsigned char>(c), 0);
+    EXPECT_EQ("mx\r", formKeys);  // Tab is a dialog key, no character
+    EXPECT_EQ("m\r", buttonKeys);
+}
