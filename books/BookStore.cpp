@@ -48,10 +48,3 @@ void BookStore::AddQuote(const char* text, size_t length, bool storeText) {
   ++quoteCount;
 }
 
-void BookStore::TrimQuoteCapacity() {
-  try {
-    quotes.shrink_to_fit();
-  } catch (const std::exception&) {
-    // Keeping the spare capacity is harmless.
-  }
-}

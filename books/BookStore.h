@@ -61,6 +61,4 @@ class BookStore {
   // Adds one quote (kept only with storeText). Saturates at INT_MAX so that
   // quoteCount always equals quotes.size() while loaded.
   void AddQuote(const char* text, size_t length, bool storeText);
-  // Drops spare capacity left by the quote index's growth after a full load.
-  void TrimQuoteCapacity();
 };

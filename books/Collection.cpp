@@ -193,8 +193,7 @@ bool BookStore::LoadZoreRuviveCollection(const char* filePath, bool storeText, b
       quotes.push_back("No active quotes found in zoreruvive file " + path + ".");
       quoteCount = 1;
     }
-    if (storeText) TrimQuoteCapacity();
-  } catch (const std::exception&) {
+    } catch (const std::exception&) {
     UnloadQuotes();
   }
   return true;

@@ -20,11 +20,28 @@ bool StartsWithHeaderTag(std::string_view line) {
   return StartsWith(line, "Orvane") || StartsWith(line, "VmQuoteFile");
 }
 
+bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+
 bool HasNonBlank(std::string_view text) {
   for (char c : text) {
-    if (c != ' ' && c != '\t' && c != '\r' && c != '\n') return true;
+    if (!IsBlank(c)) return true;
   }
   return false;
+}
+
+// The trimming of KV_TrimRightWhitespace and KV_TrimWhitespace on a view, so
+// the reader's hot loop copies nothing.
+std::string_view TrimmedRight(std::string_view text) {
+  size_t end = text.size();
+  while (end > 0 && IsBlank(text[end - 1])) --end;
+  return text.substr(0, end);
+}
+
+std::string_view Trimmed(std::string_view text) {
+  text = TrimmedRight(text);
+  size_t start = 0;
+  while (start < text.size() && IsBlank(text[start])) ++start;
+  return text.substr(start);
 }
 
 }  // namespace
@@ -72,13 +89,11 @@ bool BookStore::LoadTextQuoteFile(const char* filePath, bool storeText, bool rea
   bool lineBreak = false;
   std::string entry;          // the entry text (full load)
   bool entryHasText = false;  // the entry is no quote until a line has text (other modes)
-  std::string work;
 
   auto endEntry = [&]() {
     if (storeText) {
-      KV_TrimWhitespace(entry);
-      if (entry.empty()) return;
-      AddQuote(entry.data(), entry.size(), true);
+      std::string_view quote = Trimmed(entry);
+      if (!quote.empty()) AddQuote(quote.data(), quote.size(), true);
       entry.clear();
     } else if (entryHasText) {
       AddQuote(nullptr, 0, false);
@@ -91,8 +106,7 @@ bool BookStore::LoadTextQuoteFile(const char* filePath, bool storeText, bool rea
       if (line.tailHasOther || HasNonBlank(line.text)) entryHasText = true;
       return;
     }
-    work.assign(line.text.data(), line.text.size());
-    KV_TrimRightWhitespace(work);
+    const std::string_view work = TrimmedRight(line.text);
     if (entry.empty()) {
       entry = work;
     } else if (work.empty() || work == "\\n") {
@@ -149,6 +163,5 @@ bool BookStore::LoadTextQuoteFile(const char* filePath, bool storeText, bool rea
   } catch (const std::exception&) {
   }
   loaded = storeText;
-  if (storeText) TrimQuoteCapacity();
   return true;
 }

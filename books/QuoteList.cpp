@@ -2,18 +2,11 @@
 
 #include <cstring>
 
-QuoteList& QuoteList::operator=(const QuoteList& other) {
-  if (this == &other) return *this;
-  QuoteList copy;
-  for (std::string_view text : other) copy.push_back(text);
-  *this = std::move(copy);
-  return *this;
-}
-
 QuoteList& QuoteList::operator=(QuoteList&& other) noexcept {
   if (this == &other) return *this;
   blocks_ = std::move(other.blocks_);
-  spans_ = std::move(other.spans_);
+  chunks_ = std::move(other.chunks_);
+  count_ = other.count_;
   current_ = other.current_;
   used_ = other.used_;
   room_ = other.room_;
@@ -22,9 +15,20 @@ QuoteList& QuoteList::operator=(QuoteList&& other) noexcept {
   return *this;
 }
 
+QuoteList& QuoteList::operator=(const QuoteList& other) {
+  if (this == &other) return *this;
+  QuoteList copy;
+  for (size_t i = 0; i < other.size(); ++i) copy.push_back(other[i]);
+  *this = std::move(copy);
+  return *this;
+}
+
 void QuoteList::push_back(std::string_view text) {
-  if (spans_.size() == spans_.capacity()) spans_.reserve(spans_.empty() ? 64 : spans_.size() * 2);
   if (blocks_.size() == blocks_.capacity()) blocks_.reserve(blocks_.empty() ? 16 : blocks_.size() * 2);
+  if ((count_ >> kChunkShift) == chunks_.size()) {
+    if (chunks_.size() == chunks_.capacity()) chunks_.reserve(chunks_.empty() ? 16 : chunks_.size() * 2);
+    chunks_.emplace_back(new std::string_view[kChunk]);
+  }
   char* at;
   bool shared = true;
   if (text.size() <= room_) {
@@ -40,32 +44,29 @@ void QuoteList::push_back(std::string_view text) {
     current_ = at = blocks_.back().get();
     used_ = 0;
     room_ = nextBlock_;
-    nextBlock_ = nextBlock_ >= kMaxBlock ? kMaxBlock : nextBlock_ * 2;
-    if (nextBlock_ > kMaxBlock) nextBlock_ = kMaxBlock;
+    nextBlock_ = nextBlock_ >= kMaxBlock / 2 ? kMaxBlock : nextBlock_ * 2;
   }
   if (shared) {
     used_ += text.size();
     room_ -= text.size();
   }
   if (!text.empty()) std::memcpy(at, text.data(), text.size());
-  spans_.emplace_back(at, text.size());  // room reserved above: cannot throw
+  chunks_[count_ >> kChunkShift][count_ & (kChunk - 1)] = std::string_view(at, text.size());
+  ++count_;
 }
 
 void QuoteList::clear() {
-  std::vector<std::string_view>().swap(spans_);
+  std::vector<std::unique_ptr<std::string_view[]>>().swap(chunks_);
   std::vector<std::unique_ptr<char[]>>().swap(blocks_);
+  count_ = 0;
   current_ = nullptr;
   used_ = room_ = 0;
   nextBlock_ = kMinBlock;
 }
 
 void QuoteList::reserve_text(size_t bytes) {
-  if (!empty() || current_ != nullptr) return;
+  if (!blocks_.empty()) return;
   // A little room for text that grows while it is joined (an LF read as "\n").
   size_t wanted = bytes + bytes / 64 + 64;
   nextBlock_ = wanted < kMinBlock ? kMinBlock : (wanted > kMaxFirstBlock ? kMaxFirstBlock : wanted);
-}
-
-void QuoteList::shrink_to_fit() {
-  if (spans_.capacity() - spans_.size() > spans_.size() / 8) spans_.shrink_to_fit();
 }

@@ -1,7 +1,7 @@
 // The quote texts of a loaded book, packed into large blocks: one heap
-// allocation per megabyte of text instead of one per quote, so a full load
-// costs little more than reading the file and needs little more memory than
-// the file's size.
+// allocation per block of text and per 4096 quotes instead of one per quote,
+// so a full load costs little more than reading the file and needs little
+// more memory than the file's size. Nothing is ever moved once stored.
 #pragma once
 
 #include <cstddef>
@@ -18,31 +18,33 @@ class QuoteList {
   QuoteList(const QuoteList& other) { *this = other; }
   QuoteList& operator=(const QuoteList& other);
 
-  size_t size() const { return spans_.size(); }
-  bool empty() const { return spans_.empty(); }
+  size_t size() const { return count_; }
+  bool empty() const { return count_ == 0; }
   // The quote's text; valid until the list is cleared or destroyed.
-  std::string_view operator[](size_t index) const { return spans_[index]; }
-  std::vector<std::string_view>::const_iterator begin() const { return spans_.begin(); }
-  std::vector<std::string_view>::const_iterator end() const { return spans_.end(); }
+  std::string_view operator[](size_t index) const {
+    return chunks_[index >> kChunkShift][index & (kChunk - 1)];
+  }
 
-  // Appends a copy of the text. Strong guarantee: on bad_alloc nothing changes.
+  // Appends a copy of the text. Strong guarantee: on bad_alloc no quote is added.
   void push_back(std::string_view text);
   // Erases every quote and gives the memory back.
   void clear();
   // Sizes the next block for about `bytes` of text (the file's size before a
   // full load), so a book smaller than the cap takes one block.
   void reserve_text(size_t bytes);
-  // Drops spare room in the index after the last push_back.
-  void shrink_to_fit();
 
  private:
   static constexpr size_t kMinBlock = 64 * 1024;
   static constexpr size_t kMaxBlock = 1024 * 1024;
   static constexpr size_t kMaxFirstBlock = 16 * 1024 * 1024;
+  static constexpr size_t kChunkShift = 12;
+  static constexpr size_t kChunk = size_t{1} << kChunkShift;
+
   std::vector<std::unique_ptr<char[]>> blocks_;
-  std::vector<std::string_view> spans_;
+  std::vector<std::unique_ptr<std::string_view[]>> chunks_;  // kChunk spans each
+  size_t count_ = 0;
   char* current_ = nullptr;  // the block short quotes are packed into
-  size_t used_ = 0;           // bytes used in it
-  size_t room_ = 0;           // bytes left in it
+  size_t used_ = 0;          // bytes used in it
+  size_t room_ = 0;          // bytes left in it
   size_t nextBlock_ = kMinBlock;
 };

@@ -32,7 +32,8 @@ void CleanSubtitleLine(std::string& line) {
   while (first < line.size() && IsStripped(static_cast<unsigned char>(line[first]))) ++first;
   size_t last = line.size();
   while (last > first && IsStripped(static_cast<unsigned char>(line[last - 1]))) --last;
-  line = line.substr(first, last - first);
+  line.erase(last);
+  line.erase(0, first);
 }
 
 bool EndsBlock(std::string_view text, unsigned long long length) {
@@ -107,8 +108,7 @@ bool BookStore::LoadSubtitles(const char* filePath, bool storeText, bool readAll
       quotes.push_back("No active quotes found in srt file " + path + ".");
       quoteCount = 1;
     }
-    if (storeText) TrimQuoteCapacity();
-  } catch (const std::exception&) {
+    } catch (const std::exception&) {
     UnloadQuotes();
   }
   return true;

@@ -82,5 +82,7 @@ bool SetWriteTime(const std::string& path, unsigned long long ticks) {
 }
 
 std::vector<std::string> Items(const QuoteList& quotes) {
-  return std::vector<std::string>(quotes.begin(), quotes.end());
+  std::vector<std::string> items;
+  for (size_t i = 0; i < quotes.size(); ++i) items.emplace_back(quotes[i]);
+  return items;
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "TempFolder.h"
@@ -76,6 +77,10 @@ TEST(ConfigEntryTimes, CheckFileChangedAnswersOnceForEachChange) {
   folder.Write("a.txt", "back");
   EXPECT_EQ(entry.CheckFileChanged(), 1);
 }
+
+// The lists own their entries through raw pointers: a copy would free them twice.
+static_assert(!std::is_copy_constructible_v<KvBookManager> && !std::is_copy_assignable_v<KvBookManager>);
+static_assert(!std::is_copy_constructible_v<KvConfigEntryManager>);
 
 TEST(ConfigManager, AddScanFolderKeepsEachFolderOnce) {
   KvConfigEntryManager list;
