@@ -28,9 +28,7 @@ void BookStore::UnloadQuotes() {
 
 void BookStore::SetLoaded(bool load) {
   if (load && !loaded) {
-    // A copy: the reader resets fields while it reads.
-    std::string bookPath = path;
-    LoadQuoteFile(bookPath.c_str(), true, true);
+    LoadQuoteFile(path.c_str(), true, true);
   } else if (!load && loaded) {
     UnloadQuotes();
   }

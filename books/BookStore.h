@@ -28,12 +28,12 @@ class BookStore {
   void SetLoaded(bool load);
   std::string GetQuote(int index);
 
-  std::string GetTitle() { return title; }
+  std::string GetTitle() const { return title; }
   void SetTitle(std::string newTitle) { title = std::move(newTitle); }
-  std::string GetPath() { return path; }
-  std::string GetLinkUrl() { return linkUrl; }
-  std::string GetLinkCaption() { return linkCaption; }
-  std::string GetInfoText() { return infoText; }
+  std::string GetPath() const { return path; }
+  std::string GetLinkUrl() const { return linkUrl; }
+  std::string GetLinkCaption() const { return linkCaption; }
+  std::string GetInfoText() const { return infoText; }
 
   bool ParseHeaderLine(std::string line);
   bool LoadZoreRuviveCollection(const char* path, bool storeText, bool readAll);

@@ -17,9 +17,9 @@ void ConfigEntry::Reload() {}
 
 void ConfigEntry::SetPath(std::string newPath) { path = std::move(newPath); }
 
-std::string ConfigEntry::GetName() { return name; }
+std::string ConfigEntry::GetName() const { return name; }
 
-std::string ConfigEntry::GetPath() { return path; }
+std::string ConfigEntry::GetPath() const { return path; }
 
 FILETIME ConfigEntry::GetFileWriteTime() { return books::FileWriteTime(path); }
 

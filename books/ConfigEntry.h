@@ -16,8 +16,8 @@ class ConfigEntry {
   virtual void Reload();
 
   void SetPath(std::string newPath);
-  std::string GetName();
-  std::string GetPath();
+  std::string GetName() const;
+  std::string GetPath() const;
   // A zero FILETIME when the file's times cannot be read.
   FILETIME GetFileWriteTime();
   // -1, 0 or 1 as the file's time compares with the stored one, which is then

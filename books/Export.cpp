@@ -83,10 +83,7 @@ std::string BookStore::GetStatsText() {
   std::string size = KV_FileSizeText(path);
   std::string text;
   if (!loaded) {
-    if (quoteCount == -1) {
-      std::string bookPath = path;
-      LoadQuoteFile(bookPath.c_str(), false, true);
-    }
+    if (quoteCount == -1) LoadQuoteFile(path.c_str(), false, true);
   }
   if (!loaded && quoteCount < 1) {
     text = "(" + size + ")";

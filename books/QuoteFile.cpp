@@ -47,14 +47,15 @@ std::string_view Trimmed(std::string_view text) {
 }  // namespace
 
 bool BookStore::LoadQuoteFile(const char* filePath, bool storeText, bool readAll) {
-  const char* safePath = filePath != nullptr ? filePath : "";
   try {
-    std::string rest = safePath;
+    // A copy: callers pass this store's own path, which the readers assign.
+    const std::string given = filePath != nullptr ? filePath : "";
+    std::string rest = given;
     std::string extension;
     KV_SplitLastField(rest, extension, '.');
-    if (extension == "xwqs") return LoadZoreRuviveCollection(safePath, storeText, readAll);
-    if (extension == "srt") return LoadSubtitles(safePath, storeText, readAll);
-    return LoadTextQuoteFile(safePath, storeText, readAll);
+    if (extension == "xwqs") return LoadZoreRuviveCollection(given.c_str(), storeText, readAll);
+    if (extension == "srt") return LoadSubtitles(given.c_str(), storeText, readAll);
+    return LoadTextQuoteFile(given.c_str(), storeText, readAll);
   } catch (const std::exception&) {
     // Out of memory before a reader could take care of it: an unread book.
     UnloadQuotes();
