@@ -101,6 +101,7 @@ bool TApplication::ProcessMessagesUntil(const std::function<bool()>& condition, 
     for (;;) {
         ProcessMessages();
         if (condition()) return true;
+        if (terminated_) return false;
         DWORD elapsed = GetTickCount() - start;
         if (elapsed >= timeoutMs) return condition();
         MsgWaitForMultipleObjects(0, nullptr, FALSE, (std::min)(static_cast<DWORD>(20), static_cast<DWORD>(timeoutMs - elapsed)),

@@ -497,7 +497,8 @@ bool TWinControl::CommonMessage(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT&
                 y = r.top + 4;
             }
             popupMenu_->SetPopupComponent(this);
-            popupMenu_->Popup(x, y);
+            TForm* form = ParentForm();
+            popupMenu_->Popup(x, y, form ? form->Handle() : nullptr);
             result = 0;
             return true;
         }

@@ -1,5 +1,6 @@
 #include "platform/Menus.h"
 
+#include <commctrl.h>
 #include <algorithm>
 #include "platform/Application.h"
 #include "platform/Graphics.h"
@@ -92,15 +93,33 @@ TMenuItem* TPopupMenu::ItemForCommand(UINT id) const {
     return commands_[id - 1];
 }
 
+namespace {
+
+// Item images are drawn by the menu's owner window; while the menu is tracked, the owner
+// (whichever window of this program it is) is subclassed to draw them.
+LRESULT CALLBACK MenuOwnerProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, UINT_PTR,
+                               DWORD_PTR) {
+    LRESULT result = 0;
+    if (TPopupMenu::MenuMessage(msg, wParam, lParam, result)) return result;
+    return DefSubclassProc(hwnd, msg, wParam, lParam);
+}
+
+}  // namespace
+
 TMenuItem* TPopupMenu::Popup(int x, int y, HWND owner) {
     if (OnPopup) OnPopup(this);
     HWND window = owner ? owner : Application.Handle();
     HMENU menu = BuildMenu();
-    // The standard way: the owner in front so the menu closes when the user clicks elsewhere,
-    // and a message after it so a second click works at once.
-    Seams().SetForeground(window);
+    // The standard way: when another program is in front (a tray menu), the owner comes to
+    // the front so the menu closes when the user clicks elsewhere, and a message follows the
+    // menu so a second click works at once.
+    HWND front = Seams().GetForeground();
+    if (!front || GetWindowThreadProcessId(front, nullptr) != GetCurrentThreadId())
+        Seams().SetForeground(window);
+    bool subclassed = SetWindowSubclass(window, MenuOwnerProc, 0x4D454E55, 0) != FALSE;
     UINT cmd = static_cast<UINT>(TrackPopupMenu(menu, TPM_RETURNCMD | TPM_RIGHTBUTTON | TPM_NONOTIFY,
                                                 x, y, 0, window, nullptr));
+    if (subclassed) RemoveWindowSubclass(window, MenuOwnerProc, 0x4D454E55);
     PostMessageA(window, WM_NULL, 0, 0);
     DestroyMenu(menu);
     TMenuItem* item = ItemForCommand(cmd);

@@ -1,7 +1,7 @@
 #pragma once
 // Pop-up menus built from item objects. Popup() builds a fresh HMENU from the items each time
-// (invisible items left out), tracks it the standard way (foreground first, WM_NULL after) and
-// runs the chosen item's click handling.
+// (invisible items left out), tracks it the standard way (the owner to the front when another
+// program is in front, WM_NULL after) and runs the chosen item's click handling.
 #include <windows.h>
 #include <memory>
 #include <string>
@@ -75,8 +75,8 @@ public:
     // The bitmaps made for item images live until the next build.
     HMENU BuildMenu();
     TMenuItem* ItemForCommand(UINT id) const;
-    // Draws item images: the menu's owner window passes WM_MEASUREITEM / WM_DRAWITEM of
-    // ODT_MENU here (the application's window and every form do); true when handled.
+    // Draws item images for WM_MEASUREITEM / WM_DRAWITEM of ODT_MENU; true when handled.
+    // Popup() routes them here from any owner window of this thread.
     static bool MenuMessage(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& result);
 
 private:

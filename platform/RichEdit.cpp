@@ -316,9 +316,7 @@ std::string TRichEdit::Line(int line) {
     if (start < 0) return std::string();
     int length = LineLength(start);
     // EM_GETLINE: the first WORD of the buffer gives its size; the line break may come along.
-    std::string buffer(static_cast<size_t>(length) + 4 < sizeof(WORD) ? sizeof(WORD)
-                                                                     : static_cast<size_t>(length) + 4,
-                       '\0');
+    std::string buffer(static_cast<size_t>(length < 0 ? 0 : length) + 4, '\0');
     *reinterpret_cast<WORD*>(&buffer[0]) = static_cast<WORD>(buffer.size());
     int n = static_cast<int>(SendMessageA(Window(), EM_GETLINE, static_cast<WPARAM>(line),
                                           reinterpret_cast<LPARAM>(&buffer[0])));

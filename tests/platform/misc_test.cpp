@@ -149,3 +149,35 @@ TEST(Seams, ReplaceableAndReset) {
     EXPECT_LE(std::abs(static_cast<long long>(Seams().Now() - std::time(nullptr))), 5);
     EXPECT_EQ(SystemPrimaryWorkArea(), PrimaryWorkArea());
 }
+
+namespace {
+void CALLBACK EndMenuTimer(HWND, UINT, UINT_PTR, DWORD) { EndMenu(); }
+}  // namespace
+
+TEST(Menus, PopupRunsTheChosenItemWithImagesFromAnyOwner) {
+    TForm form("MenuOwner2");
+    form.HandleNeeded();
+    TImageList images(&form, "ImageListMenus", 16, 16);
+    images.AddIcon(LoadIcon(nullptr, IDI_APPLICATION));
+    TPopupMenu menu(&form, "PopupMenuTray");
+    menu.SetImages(&images);
+    TMenuItem hidden(&menu, "Hidden");
+    TMenuItem restore(&menu, "RestoreItem");
+    TMenuItem exitItem(&menu, "ExitItem");
+    hidden.SetCaption("Hidden");
+    hidden.SetVisible(false);
+    restore.SetCaption("Gimme some wisdom!");
+    restore.SetImageIndex(0);
+    exitItem.SetCaption("&Exit");
+    int restores = 0, exits = 0;
+    restore.OnClick = [&](TComponent*) { ++restores; };
+    exitItem.OnClick = [&](TComponent*) { ++exits; };
+    // The menu's own loop reads these: down to the second visible item, then Enter.
+    for (WPARAM key : {VK_DOWN, VK_DOWN, VK_RETURN}) PostMessageA(form.Handle(), WM_KEYDOWN, key, 0);
+    UINT_PTR safety = SetTimer(nullptr, 0, 5000, EndMenuTimer);
+    TMenuItem* chosen = menu.Popup(100, 100, form.Handle());
+    KillTimer(nullptr, safety);
+    EXPECT_EQ(&exitItem, chosen);
+    EXPECT_EQ(1, exits);
+    EXPECT_EQ(0, restores);
+}
