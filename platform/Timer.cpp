@@ -65,8 +65,12 @@ bool TTimer::DispatchTimer(HWND hwnd, UINT_PTR id) {
 }
 
 void TTimer::WindowCreated(TComponent* owner) {
+    auto* form = dynamic_cast<TForm*>(owner);
+    HWND window = form ? form->Handle() : nullptr;
     for (auto& entry : Registry()) {
         TTimer* t = entry.second;
-        if (t->Owner() == owner && t->enabled_ && t->interval_ && !t->running_) t->Restart();
+        // Also a timer whose count went with an earlier window of the form.
+        if (t->Owner() == owner && t->enabled_ && t->interval_ && (!t->running_ || t->window_ != window))
+            t->Restart();
     }
 }

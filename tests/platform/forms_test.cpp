@@ -197,6 +197,11 @@ TEST(Timers, RunOnlyWhileEnabledWithInterval) {
     int ticks = 0;
     timer.OnTimer = [&](TComponent*) { ++ticks; };
     EXPECT_TRUE(Application.ProcessMessagesUntil([&] { return ticks >= 2; }, 5000));
+    // A new window of the form takes the running timer along.
+    form.DestroyHandle();
+    form.HandleNeeded();
+    ticks = 0;
+    EXPECT_TRUE(Application.ProcessMessagesUntil([&] { return ticks >= 1; }, 5000));
     timer.SetEnabled(false);
     EXPECT_FALSE(timer.Running());
 }
