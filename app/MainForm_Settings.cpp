@@ -16,7 +16,9 @@ static void ConnectSavers(TMainForm& main) {
 bool TMainForm::LoadOptions() {
   FirstRun = GetFileAttributesA((ConfigFolder + SettingsFileName).c_str()) == INVALID_FILE_ATTRIBUTES;
   ConnectSavers(*this);
-  rsStorage1.Load();
+  std::string error;
+  // An unreadable file is reported and left alone (it is not overwritten later).
+  if (!rsStorage1.Load(&error)) Seams().ShowMessageBox(Handle(), error, "Orvane", MB_OK | MB_ICONERROR);
   // A value that cannot be converted is skipped: the control keeps its default.
   rsPropSaver1.LoadValues();
   if (OptionsForm) OptionsForm->rsPropSaver1.LoadValues();

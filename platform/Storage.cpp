@@ -382,14 +382,22 @@ const TrsSection* TrsStorage::FindSection(const std::string& name) const {
   return nullptr;
 }
 
-bool TrsStorage::Load() {
+bool TrsStorage::Load(std::string* error) {
   sections_.clear();
+  readFailed_ = false;
   if (!StorageData || StorageData->FileName.empty()) return true;
-  HANDLE file = CreateFileA(StorageData->FileName.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+  const std::string& path = StorageData->FileName;
+  auto fail = [&](DWORD code) {
+    readFailed_ = true;
+    if (error) *error = "The settings could not be read from \"" + path + "\": " + SystemErrorText(code);
+    return false;
+  };
+  HANDLE file = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
                             OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (file == INVALID_HANDLE_VALUE) {
     DWORD e = GetLastError();
-    return e == ERROR_FILE_NOT_FOUND || e == ERROR_PATH_NOT_FOUND;
+    if (e == ERROR_FILE_NOT_FOUND || e == ERROR_PATH_NOT_FOUND) return true;
+    return fail(e);
   }
   std::string text;
   char buffer[65536];
@@ -403,8 +411,9 @@ bool TrsStorage::Load() {
     if (got == 0) break;
     text.append(buffer, got);
   }
+  DWORD code = ok ? 0 : GetLastError();
   CloseHandle(file);
-  if (!ok) return false;
+  if (!ok) return fail(code);
   sections_ = TrsParseIni(text);
   return true;
 }
@@ -415,6 +424,11 @@ bool TrsStorage::Save(std::string* error) {
     return false;
   }
   const std::string& path = StorageData->FileName;
+  if (readFailed_) {
+    if (error)
+      *error = "The settings file \"" + path + "\" could not be read, so it was not overwritten.";
+    return false;
+  }
   const std::string temp = path + ".tmp";
   const std::string text = TrsFormatIni(sections_);
   auto fail = [&](DWORD code) {

@@ -89,8 +89,10 @@ class TrsStorage {
   TrsIniData* StorageData = nullptr;
 
   // Empties the storage and fills it from the file; a missing file gives an empty
-  // storage. False (storage empty) when the file exists but cannot be read.
-  bool Load();
+  // storage. False (storage empty, `error` set) when the file exists but cannot be
+  // read; until the next successful Load, Save then refuses to overwrite it, so the
+  // user's settings are never replaced by defaults.
+  bool Load(std::string* error = nullptr);
   // Writes the whole storage: to a temporary file in the same folder, then swapped
   // in, so the old file stays whole when anything fails. False with `error` set
   // (a sentence for the user) on failure. The folder is not created.
@@ -103,6 +105,7 @@ class TrsStorage {
 
  private:
   TrsSections sections_;
+  bool readFailed_ = false;
 };
 
 // One saved property: the key is the property path ("Control.Property").

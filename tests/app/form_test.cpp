@@ -234,7 +234,7 @@ TEST_F(Forms, HandEditedFileKeepsUnknownKeysAndSkipsBadValues) {
   EXPECT_EQ(9u, o.acNumberEditMonitorId.Value());  // clamped to the maximum
   EXPECT_EQ(1, o.RadioGroupDateTime.ItemIndex());
   EXPECT_EQ(fpDefault, o.FontDialog.Font().Pitch());
-  EXPECT_EQ(poDesigned, o.Position());  // three fields: no placement applied
+  EXPECT_EQ(poScreenCenter, o.Position());  // three fields: no placement applied, still centred
 
   ASSERT_TRUE(MainForm->SaveOptions());
   const std::string text = ReadAll(IniPath());

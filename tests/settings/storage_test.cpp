@@ -260,6 +260,32 @@ TEST(SettingsStorage, FailedSaveReportsAndLeavesTheOldFile) {
   EXPECT_FALSE(Exists(data.FileName + ".tmp"));
 }
 
+TEST(SettingsStorage, UnreadableFileIsNeverOverwritten) {
+  TempFolder dir;
+  TrsIniData data;
+  data.FileName = dir.Path() + "Orvane.ini";
+  WriteFile(data.FileName, "[User]\r\nkept=1\r\n");
+  TrsStorage storage;
+  storage.StorageData = &data;
+
+  HANDLE lock = CreateFileA(data.FileName.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+  ASSERT_NE(INVALID_HANDLE_VALUE, lock);
+  std::string error;
+  EXPECT_FALSE(storage.Load(&error));
+  EXPECT_FALSE(error.empty());
+  CloseHandle(lock);
+
+  storage.Section("A").Set("k", TrsValue::FromInt(1));
+  error.clear();
+  EXPECT_FALSE(storage.Save(&error));
+  EXPECT_NE(std::string::npos, error.find("not overwritten")) << error;
+  EXPECT_EQ("[User]\r\nkept=1\r\n", ReadFile(data.FileName));
+
+  // Once it was read, saving works again.
+  ASSERT_TRUE(storage.Load());
+  EXPECT_TRUE(storage.Save());
+}
+
 TEST(SettingsSaver, BadValuesAreSkippedAndDeadKeysRemoved) {
   TrsStorage storage;
   TrsPropSaver saver;
