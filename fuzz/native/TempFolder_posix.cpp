@@ -1,0 +1,64 @@
+// POSIX side of the book tests' temporary folder, for the native sanitizer
+// build. The tests join names with a backslash as on Windows; here the joined
+// path is one file name inside a real folder, so the readers still take the
+// file name after the last backslash and the folder is removed whole.
+#include "TempFolder.h"
+
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+
+#include <ftw.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+int RemoveEntry(const char* path, const struct stat*, int, struct FTW*) { return std::remove(path); }
+
+std::string RealFolder(const std::string& path) { return path.substr(0, path.rfind('/')); }
+
+}  // namespace
+
+TempFolder::TempFolder() {
+  char name[] = "/tmp/orvane_books_XXXXXX";
+  if (mkdtemp(name) == nullptr) {
+    std::perror("mkdtemp");
+    std::abort();
+  }
+  path_ = std::string(name) + "/t";
+}
+
+TempFolder::~TempFolder() {
+  nftw(RealFolder(path_).c_str(), RemoveEntry, 16, FTW_DEPTH | FTW_PHYS);
+}
+
+std::string TempFolder::Write(const std::string& name, const std::string& bytes) const {
+  std::string full = File(name);
+  WriteBytes(full, bytes);
+  return full;
+}
+
+std::string TempFolder::MakeFolder(const std::string& name) const {
+  std::string full = File(name);
+  mkdir(full.c_str(), 0700);
+  return full;
+}
+
+std::string ReadBytes(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream out;
+  out << in.rdbuf();
+  return out.str();
+}
+
+void WriteBytes(const std::string& path, const std::string& bytes) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+std::vector<std::string> Items(const QuoteList& quotes) {
+  std::vector<std::string> items;
+  for (size_t i = 0; i < quotes.size(); ++i) items.emplace_back(quotes[i]);
+  return items;
+}
