@@ -37,7 +37,8 @@ public:
     void SetShowMainForm(bool show) { showMainForm_ = show; }
 
     // The minimized state: Minimize() sets it and fires OnMinimize (once while minimized);
-    // Restore() clears it and fires OnRestore. The hidden window itself is never shown.
+    // Restore() clears it and fires OnRestore, as does showing any form (by any means).
+    // The hidden window itself is never shown.
     bool Minimized() const { return minimized_; }
     void Minimize();
     void Restore();

@@ -366,6 +366,8 @@ LRESULT TForm::ControlWndProc(UINT msg, WPARAM wParam, LPARAM lParam) {
         UpdateBoundsFromWindow();
         if ((pos->flags & SWP_SHOWWINDOW) && !visible_) {
             visible_ = true;
+            // A form of the program on screen: the program is no longer minimized.
+            Application.Restore();
             if (OnShow) OnShow(this);
         } else if ((pos->flags & SWP_HIDEWINDOW) && visible_) {
             visible_ = false;

@@ -235,6 +235,13 @@ TEST(Application, MinimizeFiresOnceAndRestoreClears) {
     Application.Restore();
     EXPECT_FALSE(Application.Minimized());
     EXPECT_EQ(1, restored);
+    // Showing a form, in whatever way, restores the program.
+    Application.Minimize();
+    TForm form("Shown");
+    form.HandleNeeded();
+    ShowWindow(form.Handle(), SW_SHOWNOACTIVATE);
+    EXPECT_FALSE(Application.Minimized());
+    EXPECT_EQ(2, restored);
     Application.OnMinimize = nullptr;
     Application.OnRestore = nullptr;
     Application.SetTitle("Orvane");
