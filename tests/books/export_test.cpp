@@ -99,7 +99,11 @@ TEST(Export, FailedExportLeavesTheTargetAndTheBookAsTheyWere) {
   std::string readOnly = folder.Write("readonly.txt", "keep me");
   SetFileAttributesA(readOnly.c_str(), FILE_ATTRIBUTE_READONLY);
   std::string asFolder = folder.MakeFolder("folder.txt");
-  const std::string targets[] = {readOnly, asFolder, folder.File("no such folder\\out.txt")};
+  std::string locked = folder.Write("locked.txt", "in use");
+  HANDLE lock = CreateFileA(locked.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                            FILE_ATTRIBUTE_NORMAL, nullptr);
+  ASSERT_NE(lock, INVALID_HANDLE_VALUE);
+  const std::string targets[] = {readOnly, asFolder, locked, folder.File("no such folder\\out.txt")};
   for (const std::string& target : targets) {
     BookStore store;
     store.LoadQuoteFile(source.c_str(), false, false);
@@ -107,8 +111,10 @@ TEST(Export, FailedExportLeavesTheTargetAndTheBookAsTheyWere) {
     EXPECT_FALSE(store.loaded) << target;
     EXPECT_TRUE(store.quotes.empty()) << target;
   }
+  CloseHandle(lock);
   EXPECT_EQ(ReadBytes(readOnly), "keep me");
-  EXPECT_EQ(CountFiles(folder.Path()), 2);  // no temporary file left behind
+  EXPECT_EQ(ReadBytes(locked), "in use");
+  EXPECT_EQ(CountFiles(folder.Path()), 3);  // no temporary file left behind
 }
 
 TEST(Export, DISABLED_LongLineOfEscapesExportsWhole) {
