@@ -1,5 +1,7 @@
 // Book export (fortune and single-line layouts) and the statistics text.
+#include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <exception>
 
 #include "books/BookPlatform.h"
@@ -14,11 +16,19 @@ namespace {
 // the file as CR LF.
 class TextModeWriter {
  public:
-  explicit TextModeWriter(std::FILE* file) : file_(file) { buffer_.reserve(kSize + 2); }
+  explicit TextModeWriter(std::FILE* file) : file_(file) {}
   void Write(const std::string& text) {
-    for (char c : text) {
-      if (c == '\n') buffer_ += '\r';
-      buffer_ += c;
+    size_t from = 0;
+    while (from < text.size()) {
+      // At most one buffer's worth at a time, so a huge line is not copied whole.
+      size_t limit = std::min(text.size(), from + kSize);
+      const void* found = std::memchr(text.data() + from, '\n', limit - from);
+      bool atLf = found != nullptr;
+      size_t lf = atLf ? static_cast<size_t>(static_cast<const char*>(found) - text.data()) : 0;
+      size_t end = atLf ? lf : limit;
+      buffer_.append(text, from, end - from);
+      if (atLf) buffer_ += "\r\n";
+      from = atLf ? lf + 1 : end;
       if (buffer_.size() >= kSize) Flush();
     }
   }
