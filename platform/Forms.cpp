@@ -147,14 +147,15 @@ void TForm::SetStayOnTop(bool stayOnTop) {
                      SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
 }
 
+// A centred form is centred on the primary work area each time it comes on screen.
 void TForm::PlaceByPosition() {
-    if (positioned_) return;
-    positioned_ = true;
-    if (position_ == poScreenCenter || position_ == poDesktopCenter) {
-        ScreenRect area = PrimaryWorkArea();
-        left_ = area.Left + (area.Width() - width_) / 2;
-        top_ = area.Top + (area.Height() - height_) / 2;
-    }
+    if (position_ != poScreenCenter && position_ != poDesktopCenter) return;
+    ScreenRect area = PrimaryWorkArea();
+    left_ = area.Left + (area.Width() - width_) / 2;
+    top_ = area.Top + (area.Height() - height_) / 2;
+    if (hwnd_)
+        SetWindowPos(hwnd_, nullptr, left_, top_, 0, 0,
+                     SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOOWNERZORDER);
 }
 
 HWND TForm::CreateWindowHandle(HWND) {
@@ -180,6 +181,7 @@ void TForm::HandleCreated() {
 void TForm::SetVisible(bool visible) {
     if (visible) {
         HandleNeeded();
+        if (hwnd_ && !IsWindowVisible(hwnd_)) PlaceByPosition();
         if (hwnd_) ShowWindow(hwnd_, SW_SHOW);
         visible_ = hwnd_ != nullptr;
     } else {
@@ -191,6 +193,7 @@ void TForm::SetVisible(bool visible) {
 void TForm::ShowNoActivate() {
     HandleNeeded();
     if (!hwnd_) return;
+    if (!IsWindowVisible(hwnd_)) PlaceByPosition();
     ShowWindow(hwnd_, SW_SHOWNOACTIVATE);
     visible_ = true;
 }
@@ -285,7 +288,6 @@ WINDOWPLACEMENT TForm::GetPlacement() const {
 void TForm::SetPlacement(const WINDOWPLACEMENT& placement) {
     WINDOWPLACEMENT wp = placement;
     wp.length = sizeof(wp);
-    positioned_ = true;
     if (hwnd_) {
         SetWindowPlacement(hwnd_, &wp);
         visible_ = IsWindowVisible(hwnd_) != FALSE;

@@ -52,6 +52,7 @@ public:
     void SetBorderIcons(TBorderIcons icons);       // before the window is created
     bool StayOnTop() const { return stayOnTop_; }
     void SetStayOnTop(bool stayOnTop);
+    // poScreenCenter: centred on the primary work area whenever the form comes on screen.
     TPosition Position() const { return position_; }
     void SetPosition(TPosition position) { position_ = position; }
     // Form-level key events run before the focused control's when KeyPreview is on.
@@ -111,7 +112,6 @@ private:
     TBorderIcons borderIcons_ = biSystemMenu | biMinimize | biMaximize;
     bool stayOnTop_ = false;
     TPosition position_ = poDesigned;
-    bool positioned_ = false;
     bool keyPreview_ = false;
     bool modal_ = false;
     int modalResult_ = 0;

@@ -143,6 +143,15 @@ TEST(Seams, ReplaceableAndReset) {
     form.HandleNeeded();
     EXPECT_EQ(300, form.Left());
     EXPECT_EQ(300, form.Top());
+    // Moved, hidden and shown again: centred again while its Position says so.
+    form.SetLeft(10);
+    form.ShowNoActivate();
+    EXPECT_EQ(300, form.Left());
+    form.Hide();
+    form.SetPosition(poDesigned);
+    form.SetLeft(10);
+    form.ShowNoActivate();
+    EXPECT_EQ(10, form.Left());
     form.DestroyHandle();
 
     ResetSeams();
