@@ -94,6 +94,9 @@ class TMainForm : public TForm {
   // Set by the session-end handlers: a failed save is then not reported (no message
   // box while Windows ends the session).
   bool SessionEnding = false;
+  // Minutes since 1970 of the last on-the-hour pop-up (-1: none), so the 58-second
+  // tick pops up at most once in a qualifying minute.
+  long long LastOnTheHourMinute = -1;
 
   // ---- Components ------------------------------------------------------------
   // Display controls.

@@ -1,0 +1,178 @@
+// Program construction, the one-time start-up, the message map and the exit
+// protocol: closing the quote window only hides it; the program ends on Exit,
+// when the Windows session ends, or on the exit request message
+// (WM_CLOSE or WM_USER with wParam 98 and lParam 99) from another program.
+#include <windows.h>
+
+#include "app/MainFormUnit.h"
+#include "app/OptionsFormUnit.h"
+#include "kvutils/Kvutils.h"
+#include "kvutils/Kvutils_mini.h"
+#include "kvutils/Kvutils_win_mini.h"
+#include "platform/Application.h"
+#include "resources/resource.h"
+#include "update/Kvutils_vmu.h"
+
+namespace {
+
+const WPARAM kExitRequestWParam = 98;
+const LPARAM kExitRequestLParam = 99;
+
+// True unless the system says plainly that nothing is there: a file that merely
+// cannot be looked at (no access, a network hiccup) must not be written over.
+bool MayExist(const std::string& path) {
+  if (GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES) return true;
+  DWORD error = GetLastError();
+  return error != ERROR_FILE_NOT_FOUND && error != ERROR_PATH_NOT_FOUND;
+}
+
+// The text of a new "UserQuotes.txt": a header line, then a line telling the user
+// where the file is.
+std::string UserQuotesFileText(const std::string& path) {
+  return std::string("Orvane|User Quotes|Edit this text file (UserQuotes.txt) with any text editor, "
+                     "putting each quote or reminder on it's own line.  Or edit this file directly "
+                     "by right-clicking on it from the book list in Orvane and selecting edit|"
+                     "User Quotes|") +
+         HomePageUrl + "\n\nEdit this file (" + path +
+         ") and remove this line and replace with your own quotes.\n\n";
+}
+
+}  // namespace
+
+void TMainForm::ConstructProgram() {
+  // What the form resource holds besides the controls: the icon and the built-in sounds.
+  HINSTANCE instance = GetModuleHandleA(nullptr);
+  acWavPlayer1.WaveSound.LoadFromResource(instance, IDR_WAV_POPUP);
+  acWavPlayer2.WaveSound.LoadFromResource(instance, IDR_WAV_TICK);
+  HICON bigIcon = static_cast<HICON>(LoadImageA(instance, MAKEINTRESOURCEA(IDI_ORVANE), IMAGE_ICON,
+                                                0, 0, LR_DEFAULTSIZE | LR_SHARED));
+  HICON trayIcon = static_cast<HICON>(
+      LoadImageA(instance, MAKEINTRESOURCEA(IDI_ORVANE), IMAGE_ICON, GetSystemMetrics(SM_CXSMICON),
+                 GetSystemMetrics(SM_CYSMICON), LR_SHARED));
+  if (bigIcon) SetIcon(bigIcon);
+  // The tray icon is there from the start, with the window hidden in it.
+  HandleNeeded();
+  acTrayIcon.Create(Handle(), Application.Handle(), trayIcon ? trayIcon : bigIcon,
+                    acTrayIcon.Hint());
+  acTrayIcon.SetPopupMenu(&PopupMenuTray);
+
+  ProgramFolder = KV_GetExeDirectory();
+  KV_AddTrailingSlash(ProgramFolder);
+  ProgramBooksFolder = ProgramFolder + "Books";
+  std::string folder;
+  KV_GetConfigDirectory(ProgramFolder, folder, true, "Orvane", "Veldmark\\Orvane", PortableMode);
+  ConfigFolder = folder;
+  UserBooksFolder = ConfigFolder + "Books";
+  KV_EnsureConfigSubfolder("Books", ConfigFolder, "");
+  std::string userQuotes = UserBooksFolder + "\\UserQuotes.txt";
+  if (!MayExist(userQuotes)) KV_SaveTextToFile(UserQuotesFileText(userQuotes), userQuotes);
+  KV_CopyFileToConfigDirIfMissing(ProgramFolder, SettingsFileName, ConfigFolder, true);
+  SetIniFileLocation();
+  Application.OnMinimize = [this] { DoOnMinimize(); };
+  DisplayName = "Orvane";
+  HelpFileName = "Orvane.chm";
+  if (!PortableMode) KV_WriteUpdaterRedirectFile(DisplayName, ProgramFolder);
+}
+
+void TMainForm::DoStartUp() {
+  if (StartUpDone) return;
+  TotalQuoteCount = 0;
+  LoadOptions();
+  SeedRandom();
+  HideToTray();
+  ScanBooks();
+  ApplyOptions(true);
+  if (FirstRun || TotalQuoteCount <= 0) {
+    DisplayQuote();  // nothing picked yet: the welcome text
+    ShowPopUp();
+    FirstRun = false;
+  }
+  StartUpDone = true;
+  if (OptionsForm->CheckBoxShowQuoteOnStart.Checked() && TotalQuoteCount > 0) {
+    PickRandomQuote();
+    ShowPopUp();
+  }
+  if (OptionsForm->CheckBoxCheckUpdates.Checked()) {
+    CheckForUpdates("-shownew -nothingexit -dontoffervmupdaterpage -silenterror");
+  }
+  TrimWorkingSet();
+}
+
+LRESULT TMainForm::WndProc(UINT msg, WPARAM wParam, LPARAM lParam) {
+  TMessage message{msg, wParam, lParam, 0};
+  switch (msg) {
+    case WM_MOVE: OnFormMove(message); return message.Result;
+    case WM_CLOSE: WMClose(message); return message.Result;
+    case WM_QUERYENDSESSION: WMQueryEndSession(message); return message.Result;
+    case WM_ENDSESSION: WMEndSession(message); return message.Result;
+    case WM_USER: WMUser(message); return message.Result;
+    default: return TForm::WndProc(msg, wParam, lParam);
+  }
+}
+
+void TMainForm::OnFormMove(TMessage&) {}
+
+void TMainForm::WMClose(TMessage& message) {
+  if (message.WParam == kExitRequestWParam) {
+    if (message.LParam == kExitRequestLParam) {
+      ExitRequested = true;
+      Close();
+    }
+    return;  // 98 with another lParam: nothing at all
+  }
+  Close();  // without ExitRequested this hides the window to the tray
+}
+
+void TMainForm::WMUser(TMessage& message) {
+  if (message.WParam != kExitRequestWParam || message.LParam != kExitRequestLParam) return;
+  ExitRequested = true;
+  Close();
+}
+
+void TMainForm::WMQueryEndSession(TMessage& message) {
+  ExitRequested = true;
+  SessionEnding = true;
+  message.Result = 1;  // the session may end
+  Close();
+}
+
+void TMainForm::WMEndSession(TMessage&) {
+  ExitRequested = true;
+  SessionEnding = true;
+  Close();
+}
+
+void TMainForm::FormCloseQuery(TComponent*, bool& canClose) {
+  if (!ExitRequested) {
+    HideToTray();
+    canClose = false;
+    return;
+  }
+  // An options dialog still open is closed first, the way its OK button would,
+  // so its book choices are stored before the settings are saved.
+  if (OptionsForm && OptionsForm->Modal()) {
+    TCloseAction action = caHide;
+    OptionsForm->FormClose(OptionsForm, action);
+  }
+  // Nothing may keep the program from ending, not even a failed save.
+  try {
+    SaveOptions();
+  } catch (...) {
+  }
+  UnregisterHotKeys();
+  canClose = true;
+}
+
+void TMainForm::ItemCheckForUpdatesClick(TComponent*) { CheckForUpdates("-show"); }
+
+void TMainForm::CheckForUpdates(std::string switches) {
+  KV_RunUpdateCheck(DisplayName, Handle(), ProgramFolder, "", switches, "a", false);
+}
+
+void StopAppWindowFromAppearingOnTaskbar() {
+  HWND appWindow = Application.Handle();
+  LONG_PTR style = GetWindowLongPtrA(appWindow, GWL_EXSTYLE);
+  SetWindowLongPtrA(appWindow, GWL_EXSTYLE, (style & ~WS_EX_APPWINDOW) | WS_EX_TOOLWINDOW);
+  Application.SetMainFormOnTaskBar(false);
+  ShowWindow(appWindow, SW_HIDE);
+}

@@ -1,0 +1,113 @@
+// The quote window in the notification area: showing and hiding it, the focus of
+// the program the user works in, the two global hotkeys and the timer ticks.
+#include <windows.h>
+
+#include "app/MainFormUnit.h"
+#include "app/OptionsFormUnit.h"
+#include "app/PopupTimers.h"
+#include "kvutils/Kvutils_mini.h"
+#include "platform/Application.h"
+#include "platform/Seams.h"
+
+void TMainForm::SeedRandom() { Seams().Seed(static_cast<unsigned>(Seams().Now())); }
+
+void TMainForm::RegisterHotKeys() {
+  UnregisterHotKeys();
+  PopupHotKeyId = HotKeyManager.AddHotKey(OptionsForm->HotKeyTrigger.HotKey()) & 0xFFFF;
+  PasteHotKeyId = HotKeyManager.AddHotKey(OptionsForm->HotKeyTriggerRandQuote.HotKey()) & 0xFFFF;
+}
+
+void TMainForm::UnregisterHotKeys() { HotKeyManager.ClearHotKeys(); }
+
+void TMainForm::HotKeyManagerHotKeyPressed(WORD /*hotkey*/, WPARAM index) {
+  int id = static_cast<int>(index & 0xFFFF);
+  if (id == 0) return;  // no hotkey has id 0; a refused one keeps 0 and never fires
+  if (id == PopupHotKeyId) {
+    if (OptionsForm->CheckBoxHotkeyToggles.Checked() || IsHiddenInTray()) {
+      ToggleDisplay();
+    } else {
+      ButtonRandom.Click();  // a new quote in the open window
+    }
+  }
+  if (id == PasteHotKeyId) {
+    PickRandomQuote();
+    PasteQuote();
+  }
+}
+
+bool TMainForm::IsHiddenInTray() { return acTrayIcon.Minimized(); }
+
+void TMainForm::ShowPopUp() {
+  bool activate = OptionsForm->CheckBoxPopupFocus.Checked();
+  RememberForegroundWindow();
+  acTrayIcon.RestoreFromTray(activate);
+  HWND appWindow = Application.Handle();
+  if (IsWindowVisible(appWindow)) ShowWindow(appWindow, SW_HIDE);
+  if (OptionsForm->CheckBoxSoundOnPopUp.Checked()) acWavPlayer1.Play();
+  ArmAutoHideTimer();
+}
+
+void TMainForm::HideToTray() {
+  RestoreForegroundWindow();
+  acTrayIcon.MinimizeToTray();
+  Application.Minimize();
+  TrimWorkingSet();
+}
+
+void TMainForm::TrimWorkingSet() {
+  SetProcessWorkingSetSize(GetCurrentProcess(), static_cast<SIZE_T>(-1), static_cast<SIZE_T>(-1));
+}
+
+void TMainForm::DoOnMinimize() { ShowWindow(Application.Handle(), SW_HIDE); }
+
+void TMainForm::ToggleDisplay() {
+  if (IsHiddenInTray()) {
+    PickRandomQuote();
+    ShowPopUp();
+  } else {
+    HideToTray();
+  }
+}
+
+void TMainForm::acTrayIconDblClick(TComponent*) {
+  bool hidden = IsHiddenInTray();
+  PickRandomQuote();
+  if (hidden) ShowPopUp();
+}
+
+void TMainForm::acTrayIconRestore(TComponent*) {}
+
+void TMainForm::RestoreItemClick(TComponent* sender) { acTrayIconDblClick(sender); }
+
+void TMainForm::ExitItemClick(TComponent*) {
+  ExitRequested = true;
+  Close();
+}
+
+void TMainForm::TimerAutoPopUpTimer(TComponent*) {
+  if (KV_IsFullScreenAppActive(Seams().GetForeground())) return;
+  if (OnTheHourPeriod != -1 &&
+      !OnTheHourTickFires(Seams().Now(), OnTheHourPeriod, LastOnTheHourMinute)) {
+    return;
+  }
+  bool hidden = IsHiddenInTray();
+  PickRandomQuote();
+  if (hidden) ShowPopUp();
+}
+
+void TMainForm::TimerAutoHideTimer(TComponent*) {
+  TimerAutoHide.SetEnabled(false);
+  if (Visible()) HideToTray();
+}
+
+void TMainForm::RememberForegroundWindow() {
+  HWND front = Seams().GetForeground();
+  if (front != Handle()) PreviousForegroundWindow = front;
+}
+
+void TMainForm::RestoreForegroundWindow() {
+  if (Seams().GetForeground() != Handle() || !PreviousForegroundWindow) return;
+  // The window may have been closed while the quote was up.
+  if (!IsWindow(PreviousForegroundWindow)) return;
+  Seams().SetForeground(PreviousForegroundWindow);
+}

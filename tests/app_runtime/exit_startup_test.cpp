@@ -1,0 +1,168 @@
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include "kvutils/Kvutils_win_mini.h"
+#include "tests/app_runtime/runtime_fixture.h"
+
+namespace {
+
+bool HotKeyIsFree(WORD shortcut) {
+  THotKeyManager probe;
+  return probe.AddHotKey(shortcut) != 0;
+}
+
+}  // namespace
+
+TEST_F(RuntimeTest, OnlyTheExactExitRequestEndsTheProgram) {
+  ScanAndApply();
+  main->ShowPopUp();
+  std::string ini = folder + "Orvane.ini";
+
+  // wParam 98 with another lParam: nothing at all, not even a hide.
+  SendMessageA(main->Handle(), WM_CLOSE, 98, 98);
+  SendMessageA(main->Handle(), WM_USER, 98, 97);
+  SendMessageA(main->Handle(), WM_USER, 98, 98);
+  SendMessageA(main->Handle(), WM_USER, 97, 99);
+  EXPECT_FALSE(main->IsHiddenInTray());
+  EXPECT_FALSE(main->ExitRequested);
+
+  // A plain close only hides the window.
+  SendMessageA(main->Handle(), WM_CLOSE, 0, 0);
+  EXPECT_TRUE(main->IsHiddenInTray());
+  EXPECT_FALSE(main->ExitRequested);
+  EXPECT_EQ(GetFileAttributesA(ini.c_str()), INVALID_FILE_ATTRIBUTES);
+  EXPECT_FALSE(HotKeyIsFree(0xE000 | VK_F7));
+
+  SendMessageA(main->Handle(), WM_USER, 98, 99);
+  EXPECT_TRUE(main->ExitRequested);
+  EXPECT_NE(ReadFile(ini).find("[OptionsForm.rsPropSaver1]"), std::string::npos);
+  EXPECT_TRUE(HotKeyIsFree(0xE000 | VK_F7)) << "hotkeys released on exit";
+}
+
+TEST_F(RuntimeTest, ExitRequestAsCloseMessageSavesToo) {
+  ScanAndApply();
+  SendMessageA(main->Handle(), WM_CLOSE, 98, 99);
+  EXPECT_TRUE(main->ExitRequested);
+  EXPECT_NE(ReadFile(folder + "Orvane.ini").find("[MainForm.rsPropSaver1]"), std::string::npos);
+}
+
+TEST_F(RuntimeTest, SessionEndAnswersOneAndSavesWithoutAsking) {
+  ScanAndApply();
+  EXPECT_EQ(SendMessageA(main->Handle(), WM_QUERYENDSESSION, 0, ENDSESSION_LOGOFF), 1);
+  EXPECT_TRUE(main->ExitRequested);
+  EXPECT_NE(ReadFile(folder + "Orvane.ini").find("[OptionsForm.rsPropSaver1]"), std::string::npos);
+  EXPECT_TRUE(messageBoxes.empty());
+}
+
+TEST_F(RuntimeTest, FailedSaveNeverStopsTheExit) {
+  ScanAndApply();
+  main->ConfigFolder = folder + "no\\such\\folder\\";
+  main->SetIniFileLocation();
+  SendMessageA(main->Handle(), WM_USER, 98, 99);
+  EXPECT_EQ(messageBoxes.size(), 1u) << "the failed save is reported";
+  EXPECT_TRUE(HotKeyIsFree(0xE000 | VK_F7)) << "and the exit went on";
+
+  // At the end of the session it is not even reported.
+  main->ExitRequested = false;
+  main->RegisterHotKeys();
+  SendMessageA(main->Handle(), WM_ENDSESSION, TRUE, 0);
+  EXPECT_EQ(messageBoxes.size(), 1u);
+  EXPECT_TRUE(HotKeyIsFree(0xE000 | VK_F7));
+}
+
+TEST_F(RuntimeTest, FirstStartShowsTheWelcomeTextOnce) {
+  AddBook("Wisdom", {"alpha", "beta"});
+  options->CheckBoxFirstUse.SetChecked(true);  // as in a fresh settings file
+  std::vector<unsigned> seeds;
+  Seams().Now = [] { return static_cast<time_t>(1765670400); };
+  Seams().Seed = [&](unsigned seed) { seeds.push_back(seed); };
+
+  main->DoStartUp();
+  EXPECT_TRUE(main->StartUpDone);
+  EXPECT_FALSE(main->FirstRun);
+  EXPECT_EQ(main->TotalQuoteCount, 0) << "every book is off on first use";
+  EXPECT_EQ(main->QuoteText, "");
+  EXPECT_NE(main->RichEditQuote.Text().find("To get started"), std::string::npos);
+  EXPECT_FALSE(main->IsHiddenInTray());
+  EXPECT_EQ(seeds, std::vector<unsigned>({1765670400u}));
+  EXPECT_FALSE(HotKeyIsFree(0xE000 | VK_F7)) << "options applied";
+  EXPECT_NE(GetFileAttributesA((folder + "Books\\Wisdom.txt").c_str()), INVALID_FILE_ATTRIBUTES);
+
+  main->HideToTray();
+  main->DoStartUp();  // a second call does nothing
+  EXPECT_TRUE(main->IsHiddenInTray());
+  EXPECT_EQ(seeds.size(), 1u);
+}
+
+TEST_F(RuntimeTest, StartWithSettingsWaitsInTheTrayOrShowsAQuote) {
+  AddBook("Wisdom", {"alpha", "beta"});
+  WriteFile(folder + "Orvane.ini",
+            "[OptionsForm.rsPropSaver1]\r\nCheckBoxFirstUse.Checked=\"False\"\r\n"
+            "CheckBoxShowQuoteOnStart.Checked=\"False\"\r\n\r\n");
+  main->DoStartUp();
+  EXPECT_EQ(main->TotalQuoteCount, 2);
+  EXPECT_TRUE(main->IsHiddenInTray()) << "nothing to show: it waits in the tray";
+  EXPECT_TRUE(main->QuoteText.empty());
+}
+
+TEST_F(RuntimeTest, ShowQuoteOnStartPopsUpAQuoteFromTheBooks) {
+  AddBook("Wisdom", {"alpha", "beta"});
+  WriteFile(folder + "Orvane.ini",
+            "[OptionsForm.rsPropSaver1]\r\nCheckBoxFirstUse.Checked=\"False\"\r\n"
+            "CheckBoxShowQuoteOnStart.Checked=\"True\"\r\n\r\n");
+  main->DoStartUp();
+  EXPECT_FALSE(main->IsHiddenInTray());
+  EXPECT_TRUE(main->QuoteText == "alpha" || main->QuoteText == "beta") << main->QuoteText;
+}
+
+namespace {
+std::string g_exePath;
+std::string FakeExePath() { return g_exePath; }
+}  // namespace
+
+TEST_F(RuntimeTest, ProgramConstructionInPortableModeWritesTheUserQuoteFileOnce) {
+  g_exePath = folder + "Orvane.exe";
+  KV_SetModuleFileNameQuery(&FakeExePath);
+  WriteFile(folder + "ConfigDir.ini", "PORTABLE=true\r\n");
+  main->ConstructProgram();
+  KV_SetModuleFileNameQuery(nullptr);
+
+  EXPECT_EQ(main->ProgramFolder, folder);
+  EXPECT_EQ(main->ConfigFolder, folder);
+  EXPECT_TRUE(main->PortableMode);
+  EXPECT_EQ(main->ProgramBooksFolder, folder + "Books");
+  EXPECT_EQ(main->UserBooksFolder, folder + "Books");
+  std::string path = folder + "Books\\UserQuotes.txt";
+  std::string expected =
+      std::string("Orvane|User Quotes|Edit this text file (UserQuotes.txt) with any text editor, "
+                  "putting each quote or reminder on it's own line.  Or edit this file directly by "
+                  "right-clicking on it from the book list in Orvane and selecting edit|User Quotes|") +
+      HomePageUrl + "\r\n\r\nEdit this file (" + path +
+      ") and remove this line and replace with your own quotes.\r\n\r\n";
+  EXPECT_EQ(ReadFile(path), expected);
+
+  WriteFile(path, "my own quotes\r\n");
+  g_exePath = folder + "Orvane.exe";
+  KV_SetModuleFileNameQuery(&FakeExePath);
+  main->ConstructProgram();
+  KV_SetModuleFileNameQuery(nullptr);
+  EXPECT_EQ(ReadFile(path), "my own quotes\r\n") << "an existing file is never rewritten";
+}
+
+// Runs last in this program: it ends the application object's message loop for good.
+TEST_F(RuntimeTest, ZExitWithTheOptionsDialogOpenStoresItsBookChoicesFirst) {
+  AddBook("Alpha Book", {"alpha"});
+  AddBook("Beta Book", {"beta"});
+  ScanAndApply();
+  ASSERT_EQ(options->CheckListBoxBooks.Count(), 2);
+  options->CheckListBoxBooks.SetChecked(1, false);  // the user unticks the second book
+  Application.SetMainForm(main.get());
+  PostMessageA(main->Handle(), WM_USER, 98, 99);
+  options->ShowModal();  // the request arrives while the dialog runs
+  Application.SetMainForm(nullptr);
+
+  EXPECT_TRUE(main->ExitRequested);
+  EXPECT_FALSE(options->Modal());
+  std::string ini = ReadFile(folder + "Orvane.ini");
+  EXPECT_NE(ini.find("MemoDisabledBooks.Lines=text:\"Beta Book$0D$0A\""), std::string::npos) << ini;
+}

@@ -1,0 +1,138 @@
+// A quote window with its options form on a temporary configuration folder, the
+// tray icon silent, and the paste keys and message boxes caught by seams.
+#pragma once
+
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/ClipboardPaste.h"
+#include "app/MainFormUnit.h"
+#include "app/OptionsFormUnit.h"
+#include "platform/Application.h"
+#include "platform/Seams.h"
+
+inline bool PumpUntil(const std::function<bool()>& done, DWORD timeoutMs = 5000) {
+  DWORD start = GetTickCount();
+  while (!done()) {
+    if (GetTickCount() - start > timeoutMs) return done();
+    MSG msg;
+    while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+      TranslateMessage(&msg);
+      DispatchMessageA(&msg);
+    }
+    MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
+  }
+  return true;
+}
+
+inline std::string ReadFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+inline void WriteFile(const std::string& path, const std::string& text) {
+  std::ofstream(path, std::ios::binary) << text;
+}
+
+// Removes a folder tree (files and sub-folders).
+inline void RemoveTree(const std::string& folder) {
+  WIN32_FIND_DATAA data;
+  HANDLE find = FindFirstFileA((folder + "*").c_str(), &data);
+  if (find != INVALID_HANDLE_VALUE) {
+    do {
+      std::string name = data.cFileName;
+      if (name == "." || name == "..") continue;
+      std::string path = folder + name;
+      if (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) RemoveTree(path + "\\");
+      else DeleteFileA(path.c_str());
+    } while (FindNextFileA(find, &data));
+    FindClose(find);
+  }
+  RemoveDirectoryA(folder.c_str());
+}
+
+inline std::string MakeTempFolder(const char* prefix) {
+  static int counter = 0;
+  char base[MAX_PATH];
+  GetTempPathA(MAX_PATH, base);
+  std::string folder = std::string(base) + prefix + std::to_string(GetCurrentProcessId()) + "_" +
+                       std::to_string(GetTickCount()) + "_" + std::to_string(++counter) + "\\";
+  CreateDirectoryA(folder.c_str(), nullptr);
+  return folder;
+}
+
+class RuntimeTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    folder = MakeTempFolder("orvane_rt_");
+    CreateDirectoryA((folder + "Books").c_str(), nullptr);
+    main.reset(new TMainForm());
+    MainForm = main.get();
+    options.reset(new TOptionsForm());
+    OptionsForm = options.get();
+    search.reset(new TSearchForm());
+    SearchForm = search.get();
+    main->ProgramFolder = folder;
+    main->ProgramBooksFolder = folder + "Books";
+    main->ConfigFolder = folder;
+    main->UserBooksFolder = folder + "Books";
+    main->SetIniFileLocation();
+    // Settings that would reach outside the test: no Run value, no update check,
+    // no sound file; hotkeys nobody else uses.
+    options->CheckBoxStartWithWindows.SetChecked(false);
+    options->CheckBoxCheckUpdates.SetChecked(false);
+    options->CheckBoxSoundOnPopUp.SetChecked(false);
+    options->HotKeyTrigger.SetHotKey(0xE000 | VK_F7);
+    options->HotKeyTriggerRandQuote.SetHotKey(0xE000 | VK_F8);
+    main->HandleNeeded();
+    main->acTrayIcon.PlaySystemSound = [](const char*) {};
+    main->acTrayIcon.Create(main->Handle(), nullptr, nullptr, "test");
+    PasteKeySender() = [this](std::vector<INPUT>& events) {
+      sentKeys.push_back(events);
+      return static_cast<UINT>(events.size());
+    };
+    Seams().ShowMessageBox = [this](HWND, const std::string& text, const std::string&, UINT) {
+      messageBoxes.push_back(text);
+      return IDOK;
+    };
+  }
+
+  void TearDown() override {
+    ResetPasteKeySender();
+    ResetSeams();
+    search.reset();
+    SearchForm = nullptr;
+    options.reset();
+    OptionsForm = nullptr;
+    main.reset();
+    MainForm = nullptr;
+    RemoveTree(folder);
+  }
+
+  // A book of plain quotes in the Books folder; books are switched on.
+  void AddBook(const std::string& name, const std::vector<std::string>& quotes) {
+    std::string text = "Orvane|" + name + "|about|" + name + " site|\r\n";
+    for (const std::string& q : quotes) text += q + "\r\n";
+    WriteFile(folder + "Books\\" + name + ".txt", text);
+    options->CheckBoxFirstUse.SetChecked(false);
+  }
+
+  // Books scanned and options applied, as the start-up leaves them.
+  void ScanAndApply() {
+    main->ScanBooks();
+    main->ApplyOptions(true);
+  }
+
+  std::string folder;
+  std::unique_ptr<TMainForm> main;
+  std::unique_ptr<TOptionsForm> options;
+  std::unique_ptr<TSearchForm> search;
+  std::vector<std::vector<INPUT>> sentKeys;
+  std::vector<std::string> messageBoxes;
+};
