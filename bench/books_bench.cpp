@@ -3,6 +3,13 @@
 // reading mode against the floor (reading the file's bytes and finding each LF).
 //
 //   books_bench [quote counts...]     default: 10000 100000 1000000
+//
+// Columns: floor = read the bytes and find each LF; touch = allocate and touch
+// as much fresh memory as the file's size (the least that storing the text
+// costs); full, count, header = the three reading modes; GetQuote = one random
+// quote of the loaded book; priv MB = the process's private bytes with the book
+// loaded; load MB = what the full load added; x file = load MB / file MB.
+// Times are the best of several runs.
 #include <windows.h>
 
 #include <algorithm>
@@ -165,8 +172,9 @@ int main(int argc, char** argv) {
   std::string folder = std::string(temp) + "orvane_books_bench_" + std::to_string(GetCurrentProcessId());
   CreateDirectoryA(folder.c_str(), nullptr);
 
-  std::printf("%-8s %9s %9s %9s %9s %9s %7s %9s %9s %10s %9s %7s\n", "layout", "quotes",
-              "file MB", "floor ms", "touch ms", "full ms", "x floor", "count ms", "header ms", "GetQuote", "mem MB",
+  std::printf("Columns are explained at the top of bench/books_bench.cpp.\n");
+  std::printf("%-8s %9s %9s %9s %9s %9s %7s %9s %9s %10s %9s %9s %7s\n", "layout", "quotes",
+              "file MB", "floor ms", "touch ms", "full ms", "x floor", "count ms", "header ms", "GetQuote", "priv MB", "load MB",
               "x file");
   for (bool fortune : {false, true}) {
     for (int count : counts) {
@@ -211,9 +219,9 @@ int main(int argc, char** argv) {
       });
       double memMb = static_cast<double>(after - before) / (1024.0 * 1024.0);
       double fileMb = static_cast<double>(size) / (1024.0 * 1024.0);
-      std::printf("%-8s %9d %9.1f %9.2f %9.2f %9.2f %7.2f %9.2f %9.3f %7.0f ns %9.1f %7.2f%s\n",
+      std::printf("%-8s %9d %9.1f %9.2f %9.2f %9.2f %7.2f %9.2f %9.3f %7.0f ns %9.1f %9.1f %7.2f%s\n",
                   fortune ? "fortune" : "plain", count, fileMb, floorMs, touchMs, fullMs, fullMs / floorMs,
-                  countMs, headerMs, getMs * 1e6 / draws, memMb, memMb / fileMb,
+                  countMs, headerMs, getMs * 1e6 / draws, after / (1024.0 * 1024.0), memMb, memMb / fileMb,
                   sink == 0 ? "!" : "");
       store.ResetQuotes();
       DeleteFileA(path.c_str());
