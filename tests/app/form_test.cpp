@@ -465,4 +465,38 @@ TEST_F(Forms, RealWindowFitsItsQuoteInsideTheWorkArea) {
   EXPECT_EQ(14, MainForm->RichEditQuote.FontSize());
 }
 
+TEST_F(Forms, PlacementUsesTheForcedMonitorButSizesAgainstThePrimary) {
+  Seams().PrimaryWorkArea = [] { return ScreenRect{0, 0, 600, 700}; };
+  Seams().MonitorWorkAreas = [] {
+    return std::vector<ScreenRect>{{1000, 0, 3000, 1000}, {0, 0, 600, 700}};
+  };
+  OptionsForm->RadioGroupDateTime.SetItemIndex(0);
+  OptionsForm->CheckBoxForceMonitor.SetChecked(true);
+  OptionsForm->acNumberEditMonitorId.SetValue(0);
+  MainForm->QuoteText =
+      "A quote long enough to want a wide window: it goes on and on, clause after clause, so that "
+      "the fitting would like more room than the primary work area has to give it.";
+  MainForm->DisplayQuote();
+  EXPECT_LE(MainForm->Width(), 600);  // sized against the primary work area
+  EXPECT_EQ(3000, MainForm->Left() + MainForm->Width());  // placed bottom right of monitor 0
+  EXPECT_EQ(1000, MainForm->Top() + MainForm->Height());
+
+  // A number not below the monitor count: the primary work area.
+  OptionsForm->acNumberEditMonitorId.SetValue(2);
+  MainForm->PositionWindow();
+  EXPECT_EQ(600, MainForm->Left() + MainForm->Width());
+  EXPECT_EQ(700, MainForm->Top() + MainForm->Height());
+
+  // Top right and centre of the forced monitor.
+  OptionsForm->acNumberEditMonitorId.SetValue(0);
+  OptionsForm->RadioGroupWindowPosition.SetItemIndex(2);
+  MainForm->PositionWindow();
+  EXPECT_EQ(0, MainForm->Top());
+  EXPECT_EQ(3000, MainForm->Left() + MainForm->Width());
+  OptionsForm->RadioGroupWindowPosition.SetItemIndex(0);
+  MainForm->PositionWindow();
+  EXPECT_EQ(2000 - MainForm->Width() / 2, MainForm->Left());
+  EXPECT_EQ(500 - MainForm->Height() / 2, MainForm->Top());
+}
+
 }  // namespace
