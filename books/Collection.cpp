@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 #include <exception>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -22,11 +23,8 @@ constexpr int kMaxCollectionDepth = 1000;
 
 // True when elements nest deeper than `limit`. Streams the file through a
 // small buffer. Comments, CDATA, declarations and quoted attribute values are
-// passed over the way the parser reads them; a file that cannot be opened is
-// left for the parser to report.
-bool NestsDeeperThan(const char* path, int limit) {
-  std::FILE* file = std::fopen(path, "rb");
-  if (file == nullptr) return false;
+// passed over the way the parser reads them.
+bool NestsDeeperThan(std::FILE* file, int limit) {
   enum class State { Text, TagOpen, Element, Quoted, EndTag, Skip };
   State state = State::Text;
   char quote = 0;
@@ -109,9 +107,12 @@ bool NestsDeeperThan(const char* path, int limit) {
       }
     }
   }
-  std::fclose(file);
   return tooDeep;
 }
+
+struct FileCloser {
+  void operator()(std::FILE* file) const { std::fclose(file); }
+};
 
 // The first "Selected" child has text other than exactly "true".
 bool IsDeselected(const TiXmlElement* parent) {
@@ -149,9 +150,15 @@ bool BookStore::LoadZoreRuviveCollection(const char* filePath, bool storeText, b
       "ERROR: Failed to find expected root node 'ArrayOfQuotePage' from zoreruvive file '";
 
   try {
-    if (NestsDeeperThan(filePath, kMaxCollectionDepth)) return fail(kLoadError, "'.");
+    // Opened here, not by the parser, so that the file is closed whatever happens.
+    std::unique_ptr<std::FILE, FileCloser> file(std::fopen(filePath, "rb"));
+    if (!file) return fail(kLoadError, "'.");
+    if (NestsDeeperThan(file.get(), kMaxCollectionDepth) || std::fseek(file.get(), 0, SEEK_SET) != 0) {
+      return fail(kLoadError, "'.");
+    }
     TiXmlDocument document(filePath);
-    if (!document.LoadFile()) return fail(kLoadError, "'.");
+    if (!document.LoadFile(file.get())) return fail(kLoadError, "'.");
+    file.reset();
     const TiXmlElement* root = document.FirstChildElement("ArrayOfQuotePage");
     if (root == nullptr) return fail(kRootError, "'.");
 

@@ -1,6 +1,7 @@
 #include "books/QuoteList.h"
 
 #include <cstring>
+#include <new>
 
 QuoteList& QuoteList::operator=(QuoteList&& other) noexcept {
   if (this == &other) return *this;
@@ -39,9 +40,16 @@ void QuoteList::push_back(std::string_view text) {
     at = blocks_.back().get();
     shared = false;
   } else {
-    // Blocks grow with the book, so a small book stays small.
-    blocks_.emplace_back(new char[nextBlock_]);
-    current_ = at = blocks_.back().get();
+    // Blocks grow with the book, so a small book stays small. A big first
+    // block that cannot be had falls back to the smallest size.
+    char* block = new (std::nothrow) char[nextBlock_];
+    if (block == nullptr) {
+      nextBlock_ = kMinBlock;
+      if (text.size() > nextBlock_ / 4) throw std::bad_alloc();
+      block = new char[nextBlock_];
+    }
+    blocks_.emplace_back(block);
+    current_ = at = block;
     used_ = 0;
     room_ = nextBlock_;
     nextBlock_ = nextBlock_ >= kMaxBlock / 2 ? kMaxBlock : nextBlock_ * 2;
