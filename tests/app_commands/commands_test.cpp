@@ -1,0 +1,282 @@
+// The quote window's commands under Wine: keys and mouse gestures sent to its real
+// windows, the link label, the menus and their items, the timer switch.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include "tests/app_options/AppFormsFixture.h"
+
+using apptest::AppForms;
+
+namespace {
+
+class Commands : public AppForms {
+ protected:
+  TMainForm& M() { return *MainForm; }
+
+  // Replaces the menu and random buttons' click handling with counters.
+  void CountButtonClicks() {
+    M().ButtonMenu.OnClick = [this](TComponent*) { ++menuClicks_; };
+    M().ButtonRandom.OnClick = [this](TComponent*) { ++randomClicks_; };
+  }
+
+  int menuClicks_ = 0;
+  int randomClicks_ = 0;
+};
+
+// Menu entries as built for the screen: caption ("-" for a separator) and tick.
+std::vector<std::pair<std::string, bool>> BuiltMenu(TPopupMenu& menu) {
+  HMENU h = menu.BuildMenu();
+  std::vector<std::pair<std::string, bool>> out;
+  for (int i = 0; i < GetMenuItemCount(h); ++i) {
+    char text[256] = "";
+    MENUITEMINFOA mii{};
+    mii.cbSize = sizeof mii;
+    mii.fMask = MIIM_FTYPE | MIIM_STATE | MIIM_STRING;
+    mii.dwTypeData = text;
+    mii.cch = sizeof text;
+    GetMenuItemInfoA(h, static_cast<UINT>(i), TRUE, &mii);
+    out.emplace_back((mii.fType & MFT_SEPARATOR) ? "-" : text, (mii.fState & MFS_CHECKED) != 0);
+  }
+  DestroyMenu(h);
+  return out;
+}
+
+}  // namespace
+
+// On the OK button and the text: m and r click the menu and random buttons, t does not
+// hide, any other character (Space and Enter too) hides the window.
+TEST_F(Commands, KeysOnTheOkButtonAndTheText) {
+  CountButtonClicks();
+  ShowQuoteWindow();
+  for (HWND target : {M().ButtonOK.Handle(), M().RichEditQuote.Handle()}) {
+    for (WPARAM key : {'m', 'M', 'r', 'R', 't', 'T'}) SendMessageA(target, WM_CHAR, key, 1);
+    EXPECT_EQ(menuClicks_, 2);
+    EXPECT_EQ(randomClicks_, 2);
+    EXPECT_FALSE(QuoteWindowHidden());
+    menuClicks_ = randomClicks_ = 0;
+    for (WPARAM key : {'x', ' ', '\r', 'q', '1'}) {
+      SCOPED_TRACE(static_cast<char>(key));
+      M().ShowPopUp();
+      SendMessageA(target, WM_CHAR, key, 1);
+      EXPECT_TRUE(QuoteWindowHidden());
+    }
+    M().ShowPopUp();
+  }
+}
+
+// On the menu, copy and random buttons only Esc hides; letters do nothing there.
+TEST_F(Commands, EscOnTheOtherButtons) {
+  CountButtonClicks();
+  ShowQuoteWindow();
+  for (TButton* b : {&M().ButtonMenu, &M().ButtonCopyClip, &M().ButtonRandom}) {
+    SCOPED_TRACE(b->Name());
+    for (WPARAM key : {'x', 'm', 'r', 't', ' ', '\r'}) SendMessageA(b->Handle(), WM_CHAR, key, 1);
+    EXPECT_FALSE(QuoteWindowHidden());
+    SendMessageA(b->Handle(), WM_CHAR, 27, 1);
+    EXPECT_TRUE(QuoteWindowHidden());
+    M().ShowPopUp();
+  }
+  EXPECT_EQ(menuClicks_ + randomClicks_, 0);
+}
+
+TEST_F(Commands, MouseGestures) {
+  ShowQuoteWindow();
+  // A right-button press on OK only plays the tick.
+  SendMessageA(M().ButtonOK.Handle(), WM_RBUTTONDOWN, MK_RBUTTON, MAKELPARAM(5, 5));
+  SendMessageA(M().ButtonOK.Handle(), WM_RBUTTONUP, 0, MAKELPARAM(5, 5));
+  EXPECT_FALSE(QuoteWindowHidden());
+  // A release over the text while the right button is held does not hide...
+  SendMessageA(M().RichEditQuote.Handle(), WM_LBUTTONUP, MK_RBUTTON, MAKELPARAM(5, 5));
+  EXPECT_FALSE(QuoteWindowHidden());
+  // ...any other release does.
+  SendMessageA(M().RichEditQuote.Handle(), WM_LBUTTONUP, 0, MAKELPARAM(5, 5));
+  EXPECT_TRUE(QuoteWindowHidden());
+  // A left click on OK hides.
+  M().ShowPopUp();
+  SendMessageA(M().ButtonOK.Handle(), BM_CLICK, 0, 0);
+  EXPECT_TRUE(QuoteWindowHidden());
+}
+
+TEST_F(Commands, TextHandsTheFocusToOk) {
+  ShowQuoteWindow();
+  SetForegroundWindow(M().Handle());
+  SetFocus(M().RichEditQuote.Handle());
+  EXPECT_EQ(GetFocus(), M().ButtonOK.Handle());
+}
+
+TEST_F(Commands, LinkLabelOpensOnlyWebPages) {
+  struct Case {
+    const char* link;
+    const char* opened;  // nullptr: nothing
+  } cases[] = {
+      {"", nullptr},
+      {"https://books.example.org/a", "https://books.example.org/a"},
+      {"HTTP://books.example.org/", "HTTP://books.example.org/"},
+      {"www.books.example.org", "http://www.books.example.org"},
+      {"  https://padded.example.org/  ", "https://padded.example.org/"},
+      {"C:\\Windows\\notepad.exe", nullptr},
+      {"\\\\host\\share\\run.bat", nullptr},
+      {"file:///C:/Windows/win.ini", nullptr},
+      {"mailto:someone@example.org", nullptr},
+      {"https://bad.example.org/\r\nnext", nullptr},
+      {"www.", nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.link);
+    opened_.clear();
+    M().BookLinkUrl = c.link;
+    M().LabelQuoteInfoClick(nullptr);
+    if (c.opened) {
+      ASSERT_EQ(opened_.size(), 1u);
+      EXPECT_EQ(opened_[0], c.opened);
+    } else {
+      EXPECT_TRUE(opened_.empty());
+    }
+  }
+}
+
+TEST_F(Commands, EditBookContainingTheQuote) {
+  const std::string path = WriteBook("one.txt", "One", "", "only quote\r\n");
+  OptionsForm->CheckBoxFirstUse.SetChecked(false);
+  M().ScanBooks();
+  // The welcome text: no book, nothing opened.
+  M().MenuItemEditContainingQuoteBook.Click();
+  EXPECT_TRUE(opened_.empty());
+
+  M().PickRandomQuote();
+  ASSERT_NE(M().CurrentBookEntry, nullptr);
+  M().MenuItemEditContainingQuoteBook.Click();
+  ASSERT_EQ(opened_.size(), 1u);
+  EXPECT_EQ(opened_[0], path);
+
+  // A rescan that dropped the book: nothing.
+  opened_.clear();
+  DeleteFileA(path.c_str());
+  M().ScanBooks();
+  M().MenuItemEditContainingQuoteBook.Click();
+  EXPECT_TRUE(opened_.empty());
+}
+
+TEST_F(Commands, HelpHomePageAndSearch) {
+  M().HelpItem.Click();
+  M().HelpItem2.Click();
+  M().VisitHomepageItem.Click();
+  M().VisitHomepageItem2.Click();
+  std::vector<std::string> expected = {program_ + "Orvane.chm", program_ + "Orvane.chm", HomePageUrl, HomePageUrl};
+  EXPECT_EQ(opened_, expected);
+  M().SearchItem.Click();
+  ASSERT_TRUE(SearchForm->HandleAllocated());
+  EXPECT_TRUE(IsWindowVisible(SearchForm->Handle()));
+  EXPECT_EQ(apptest::WindowText(SearchForm->Handle()), "Search Orvane");
+}
+
+// Either menu's timer item: the other item and "Auto PopUp Timer Every" follow, "On the
+// Hour" is enabled with it, and the timer starts or stops at once.
+TEST_F(Commands, TimerItemsKeepInStep) {
+  OptionsForm->HandleNeeded();
+  M().HandleNeeded();
+  OptionsForm->CheckBoxAutoPopup.SetChecked(true);
+  M().ApplyOptions(true);
+  ASSERT_TRUE(M().EnableAutoPopUpTimerItem.Checked());
+  ASSERT_TRUE(M().TimerAutoPopUp.Enabled());
+
+  struct Step {
+    TMenuItem& clicked;
+    TMenuItem& other;
+    bool on;
+  } steps[] = {{M().EnableAutoPopUpTimerItem, M().EnableAutoPopUpTimer2, false},
+               {M().EnableAutoPopUpTimer2, M().EnableAutoPopUpTimerItem, true},
+               {M().EnableAutoPopUpTimer2, M().EnableAutoPopUpTimerItem, false},
+               {M().EnableAutoPopUpTimerItem, M().EnableAutoPopUpTimer2, true}};
+  for (Step& s : steps) {
+    SCOPED_TRACE(s.clicked.Name());
+    s.clicked.Click();
+    EXPECT_EQ(s.clicked.Checked(), s.on);
+    EXPECT_EQ(s.other.Checked(), s.on);
+    EXPECT_EQ(OptionsForm->CheckBoxAutoPopup.Checked(), s.on);
+    EXPECT_EQ(IsWindowEnabled(OptionsForm->CheckBoxOnTheHour.Handle()) != FALSE, s.on);
+    EXPECT_EQ(M().TimerAutoPopUp.Enabled(), s.on);
+    // As the user sees them in the menus.
+    EXPECT_EQ(BuiltMenu(M().PopupMenuTray)[0].second, s.on);
+    EXPECT_EQ(BuiltMenu(M().PopupMenuMore)[0].second, s.on);
+  }
+}
+
+TEST_F(Commands, MenusAsTheUserSeesThem) {
+  using Menu = std::vector<std::pair<std::string, bool>>;
+  Menu tray = {{"Enable Auto PopUp &Timer", true},
+               {"-", false},
+               {"Gimme some wisdom! (double-click tray icon or use hotkey)", false},
+               {"-", false},
+               {"&Preferences", false},
+               {"-", false},
+               {"Visit Orvane Homepage for More Books", false},
+               {"Check for Updates", false},
+               {"-", false},
+               {"Help", false},
+               {"-", false},
+               {"&Exit", false}};
+  EXPECT_EQ(BuiltMenu(M().PopupMenuTray), tray);
+  // "&Search.." is not shown.
+  Menu more = {{"Enable Auto PopUp &Timer", true},
+               {"-", false},
+               {"-", false},
+               {"&Copy Item to Clipboard", false},
+               {"Edit book containing this quote", false},
+               {"-", false},
+               {"&Preferences", false},
+               {"-", false},
+               {"Visit Orvane Homepage for More Books", false},
+               {"Check for Updates", false},
+               {"-", false},
+               {"&Help", false},
+               {"-", false},
+               {"&Exit", false}};
+  EXPECT_EQ(BuiltMenu(M().PopupMenuMore), more);
+}
+
+namespace {
+
+RECT g_menuRect{};
+bool g_menuSeen = false;
+
+void CALLBACK CloseMenu(HWND, UINT, UINT_PTR id, DWORD) {
+  HWND menu = FindWindowA("#32768", nullptr);
+  if (!menu || !IsWindowVisible(menu)) return;
+  KillTimer(nullptr, id);
+  GetWindowRect(menu, &g_menuRect);
+  g_menuSeen = true;
+  EndMenu();
+}
+
+}  // namespace
+
+// The menu button opens the "more" menu just below its left part.
+TEST_F(Commands, MenuButtonOpensTheMoreMenuBelowIt) {
+  ShowQuoteWindow();
+  g_menuSeen = false;
+  UINT_PTR timer = SetTimer(nullptr, 0, 20, &CloseMenu);
+  M().ButtonMenu.Click();
+  KillTimer(nullptr, timer);
+  ASSERT_TRUE(g_menuSeen);
+  POINT at{M().ButtonMenu.Left() + 15, M().ButtonMenu.Top() + M().ButtonMenu.Height() + 2};
+  ClientToScreen(M().Handle(), &at);
+  EXPECT_EQ(g_menuRect.left, at.x);
+  EXPECT_EQ(g_menuRect.top, at.y);
+}
+
+// Preferences from either menu: the dialog runs, its close applies the options, and
+// the settings file is written.
+TEST_F(Commands, PreferencesSavesTheSettings) {
+  OptionsForm->HandleNeeded();
+  const std::string ini = program_ + "Orvane.ini";
+  for (TMenuItem* item : {&M().PreferencesItem, &M().PreferencesItem2}) {
+    SCOPED_TRACE(item->Name());
+    DeleteFileA(ini.c_str());
+    PostMessageA(OptionsForm->Handle(), WM_CLOSE, 0, 0);
+    item->Click();
+    EXPECT_FALSE(OptionsForm->Modal());
+    EXPECT_NE(apptest::ReadFileBytes(ini).find("[OptionsForm.rsPropSaver1]"), std::string::npos);
+  }
+}
