@@ -9,18 +9,22 @@
 
 namespace {
 
-bool IsStripped(unsigned char c) {
+// Bytes stripped from both ends of a subtitle line (compared unsigned).
+constexpr bool IsStripped(unsigned char c) {
   return c == '.' || c == ' ' || c == '\r' || c == '\n' || c == '-' || c >= 0xAA;
 }
 
 struct StrippedTable {
   bool flags[256];
-  StrippedTable() {
-    for (int i = 0; i < 256; ++i) flags[i] = IsStripped(static_cast<unsigned char>(i));
-  }
 };
 
-const StrippedTable kStripped;
+constexpr StrippedTable MakeStrippedTable() {
+  StrippedTable table{};
+  for (int i = 0; i < 256; ++i) table.flags[i] = IsStripped(static_cast<unsigned char>(i));
+  return table;
+}
+
+constexpr StrippedTable kStripped = MakeStrippedTable();
 
 // Removes the italic tags, then the stripped bytes at both ends.
 void CleanSubtitleLine(std::string& line) {

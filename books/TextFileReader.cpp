@@ -10,12 +10,23 @@ namespace {
 constexpr size_t kFirstRead = 16 * 1024;
 constexpr size_t kBlockRead = 512 * 1024;
 
+struct ByteSet {
+  bool flags[256];
+};
+
+constexpr ByteSet MakeBlankTabCr() {
+  ByteSet set{};
+  set.flags[static_cast<unsigned char>(' ')] = true;
+  set.flags[static_cast<unsigned char>('\t')] = true;
+  set.flags[static_cast<unsigned char>('\r')] = true;
+  return set;
+}
+
+constexpr ByteSet kBlankTabCrSet = MakeBlankTabCr();
+
 }  // namespace
 
-const bool kBlankTabCr[256] = {false, false, false, false, false, false, false, false, false, true,
-                               false, false, false, true,  false, false, false, false, false, false,
-                               false, false, false, false, false, false, false, false, false, false,
-                               false, false, true};
+const bool* const kBlankTabCr = kBlankTabCrSet.flags;
 
 TextFileReader::TextFileReader(size_t keepLimit, const bool* ignorable)
     : keepLimit_(keepLimit), ignorable_(ignorable) {}

@@ -58,8 +58,8 @@ class TextFileReader {
   char lastByte_ = 0;
 };
 
-// Ignorable sets for bounded reads.
-extern const bool kBlankTabCr[256];
+// Ignorable set of the text reader's bounded reads: blank, tab and CR.
+extern const bool* const kBlankTabCr;
 
 // Bytes kept of one line in header-only and count-only reads.
 constexpr size_t kBoundedLineKeep = 1u << 20;
