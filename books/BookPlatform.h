@@ -1,6 +1,6 @@
-// The few file-system calls of the books code that need the Windows API.
-// BookPlatform_win.cpp makes them for the program; BookPlatform_posix.cpp gives
-// the export's two calls a POSIX side for the native sanitizer build (fuzz/).
+// The few file-system calls of the books code that need the Windows API; the
+// rest of the books code is plain C++ and C stdio. The first two build on any
+// platform given an implementation; the others use Win32 types.
 #pragma once
 
 #include <functional>
@@ -12,6 +12,11 @@
 
 namespace books {
 
+// Creates a new, empty, uniquely named file in the folder of `target`.
+bool CreateTempFileBeside(const std::string& target, std::string& tempPath);
+// Moves `source` over `target`, replacing it in one step; a read-only target stays.
+bool ReplaceFileWith(const std::string& source, const std::string& target);
+
 #ifdef _WIN32
 // Last-write time of the file; a zero FILETIME when it cannot be read.
 FILETIME FileWriteTime(const std::string& path);
@@ -22,10 +27,5 @@ bool IsExistingFile(const std::string& path);
 void ListFolder(const std::string& pattern,
                 const std::function<void(const WIN32_FIND_DATAA&)>& visit);
 #endif
-
-// Creates a new, empty, uniquely named file in the folder of `target`.
-bool CreateTempFileBeside(const std::string& target, std::string& tempPath);
-// Moves `source` over `target`, replacing it in one step; a read-only target stays.
-bool ReplaceFileWith(const std::string& source, const std::string& target);
 
 }  // namespace books
