@@ -309,3 +309,18 @@ TEST(Controls, KeyPreviewRunsFormHandlersFirst) {
     EXPECT_EQ("mx\r", formKeys);  // Tab is a dialog key, no character
     EXPECT_EQ("m\r", buttonKeys);
 }
+
+TEST(Controls, HintsBecomeTooltips) {
+    TestForm form;
+    TCheckBox onTheHour(&form, "CheckBoxOnTheHour");
+    TCheckBox plain(&form, "Plain");
+    onTheHour.SetHint("Insures the pop ups occur on the hour (useful for tracking time)");
+    form.HandleNeeded();
+    HWND tip = static_cast<HWND>(GetPropA(form.Handle(), "OrvaneTips"));
+    ASSERT_NE(nullptr, tip);
+    EXPECT_EQ(1, SendMessageA(tip, TTM_GETTOOLCOUNT, 0, 0));
+    plain.SetHint("Another");
+    EXPECT_EQ(2, SendMessageA(tip, TTM_GETTOOLCOUNT, 0, 0));
+    plain.SetHint("");
+    EXPECT_EQ(1, SendMessageA(tip, TTM_GETTOOLCOUNT, 0, 0));
+}
