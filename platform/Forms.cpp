@@ -225,8 +225,18 @@ int TForm::ShowModal() {
     if (!hwnd_) return mrNone;
     modal_ = true;
     modalResult_ = 0;
-    DisabledWindows disabled{hwnd_, {}};
-    EnumThreadWindows(GetCurrentThreadId(), DisableWindow, reinterpret_cast<LPARAM>(&disabled));
+    // Undone however the loop ends, an escaping exception included.
+    struct ModalScope {
+        TForm& form;
+        DisabledWindows disabled;
+        ~ModalScope() {
+            for (HWND h : disabled.list)
+                if (IsWindow(h)) EnableWindow(h, TRUE);
+            form.Hide();
+            form.modal_ = false;
+        }
+    } scope{*this, DisabledWindows{hwnd_, {}}};
+    EnumThreadWindows(GetCurrentThreadId(), DisableWindow, reinterpret_cast<LPARAM>(&scope.disabled));
     Show();
     Seams().SetForeground(hwnd_);
     for (;;) {
@@ -239,10 +249,6 @@ int TForm::ShowModal() {
             else break;
         }
     }
-    for (HWND h : disabled.list)
-        if (IsWindow(h)) EnableWindow(h, TRUE);
-    Hide();
-    modal_ = false;
     return modalResult_;
 }
 

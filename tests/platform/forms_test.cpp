@@ -145,6 +145,15 @@ TEST(Forms, ShowModalEndsOnCloseWithCancel) {
     form.OnShow = [&](TComponent*) { PostMessageA(form.ok.Handle(), BM_CLICK, 0, 0); };
     EXPECT_EQ(mrOk, form.ShowModal());
     EXPECT_EQ(2, closes);
+
+    // An exception out of the close handler leaves no window disabled behind.
+    QuoteForm other;
+    other.ShowNoActivate();
+    form.OnClose = [](TComponent*, TCloseAction&) { throw std::runtime_error("close failed"); };
+    EXPECT_THROW(form.ShowModal(), std::runtime_error);
+    EXPECT_FALSE(form.Modal());
+    EXPECT_FALSE(form.Visible());
+    EXPECT_TRUE(IsWindowEnabled(other.Handle()));
 }
 
 TEST(Forms, ExceptionInHandlerIsShownNotPropagated) {
