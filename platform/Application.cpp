@@ -126,6 +126,10 @@ void TApplication::Terminate() {
 void TApplication::ShowException(const std::string& message) {
     if (showingException_) return;  // no second box from a message pumped under the first
     showingException_ = true;
+    struct Reset {
+        bool& flag;
+        ~Reset() { flag = false; }
+    } reset{showingException_};
     std::string text = message;
     // As the class library does: a message not ending in punctuation gets a full stop.
     if (!text.empty() && static_cast<unsigned char>(text.back()) > '.') text += ".";
@@ -133,7 +137,6 @@ void TApplication::ShowException(const std::string& message) {
                      ? mainForm_->Handle()
                      : nullptr;
     Seams().ShowMessageBox(owner, text, title_, MB_OK | MB_ICONSTOP);
-    showingException_ = false;
 }
 
 void TApplication::HandleException(const std::exception* e) {

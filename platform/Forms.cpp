@@ -265,16 +265,17 @@ void TForm::Close() {
     }
     if (closing_) return;
     closing_ = true;
-    if (CloseQuery()) {
-        TCloseAction action = caHide;
-        if (OnClose) OnClose(this, action);
-        if (action != caNone) {
-            if (Application.MainForm() == this) Application.Terminate();
-            else if (action == caMinimize && hwnd_) ShowWindow(hwnd_, SW_MINIMIZE);
-            else Hide();
-        }
-    }
-    closing_ = false;
+    struct Reset {
+        bool& flag;
+        ~Reset() { flag = false; }
+    } reset{closing_};
+    if (!CloseQuery()) return;
+    TCloseAction action = caHide;
+    if (OnClose) OnClose(this, action);
+    if (action == caNone) return;
+    if (Application.MainForm() == this) Application.Terminate();
+    else if (action == caMinimize && hwnd_) ShowWindow(hwnd_, SW_MINIMIZE);
+    else Hide();
 }
 
 WINDOWPLACEMENT TForm::GetPlacement() const {
