@@ -19,6 +19,15 @@
 //   laid out in construction order. Objects are never copied.
 // - No exception leaves a window procedure: an escaping one goes to Application's exception
 //   display (Application.h).
+// - Anchors: a control keeps its distances to the edges it is anchored to, measured when it is
+//   placed (SetBounds / SetAnchors); so size a form (and its containers) before placing the
+//   controls in it. Any change of a parent's size moves them at once, with or without windows.
+// - The exception to "values live in the object": TRichEdit's text and character formats live
+//   in its window, which its text operations create on demand (with its form's).
+//
+// Files: Application.h (Application), Forms.h (TForm), Timer.h, Controls.h (this),
+// RichEdit.h (+ TRichEditLayoutHost for TextLayoutHost.h), Menus.h, Dialogs.h, Graphics.h
+// (TColor, TFont, TImageList), StringList.h, Monitors.h, Seams.h.
 #include <windows.h>
 #include <cstdint>
 #include <functional>
