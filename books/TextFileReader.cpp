@@ -59,7 +59,9 @@ bool TextFileReader::Fill() {
   if (atEnd_ || file_ == nullptr) return false;
   if (buffer_.size() < nextRead_) buffer_.resize(nextRead_);
   size_t got = std::fread(buffer_.data(), 1, nextRead_, file_);
-  nextRead_ = kBlockRead;
+  // The large buffer only once a read came back full: a small book never
+  // allocates and zero-fills it just to find the end of the file.
+  if (got == nextRead_) nextRead_ = kBlockRead;
   if (got == 0) {
     atEnd_ = true;
     if (std::ferror(file_)) failed_ = true;
