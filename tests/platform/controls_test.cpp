@@ -324,3 +324,20 @@ TEST(Controls, HintsBecomeTooltips) {
     plain.SetHint("");
     EXPECT_EQ(1, SendMessageA(tip, TTM_GETTOOLCOUNT, 0, 0));
 }
+
+TEST(Controls, TabMovesTheFocusToTheNextTabStop) {
+    TestForm form;
+    TButton first(&form, "First");
+    TLabel label(&form, "Label");  // no tab stop
+    TGroupBox group(&form, "Group");
+    TCheckBox inside(&group, "Inside");
+    first.SetBounds(10, 10, 60, 25);
+    label.SetBounds(10, 40, 60, 13);
+    group.SetBounds(10, 60, 200, 60);
+    inside.SetBounds(8, 20, 100, 17);
+    form.ShowNoActivate();
+    first.SetFocus();
+    if (!first.Focused()) GTEST_SKIP() << "no keyboard focus on this display";
+    SendMessageA(first.Handle(), WM_KEYDOWN, VK_TAB, 0);
+    EXPECT_TRUE(inside.Focused());
+}
