@@ -66,7 +66,8 @@ TEST(ShippedBooks, EveryBookReadsAsWritten) {
     ASSERT_TRUE(book.LoadQuoteFile(path.c_str(), true, true)) << name;
     EXPECT_EQ(book.quoteCount, expected->quotes) << name;
     ASSERT_EQ(int(book.quotes.size()), book.quoteCount) << name;
-    for (const std::string& quote : book.quotes) {
+    for (size_t i = 0; i < book.quotes.size(); ++i) {
+      const std::string quote(book.quotes[i]);
       EXPECT_FALSE(quote.empty()) << name;
       EXPECT_EQ(quote.find_first_of("\r\n"), std::string::npos) << name << ": " << quote;
       EXPECT_NE(quote.compare(0, 6, "Orvane"), 0) << name << ": " << quote;
