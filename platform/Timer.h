@@ -1,8 +1,9 @@
 #pragma once
 // A window timer (SetTimer / KillTimer on its owner form's window, or on the application's
 // window when the owner is no form). It runs while Enabled and Interval > 0; setting
-// Interval or Enabled restarts the count from zero. A form's timer counts once the form's
-// window exists (creating the window starts its enabled timers).
+// Interval or Enabled restarts the count from zero. A new timer (enabled, 1000 ms) starts
+// counting when Enabled or Interval is first set, or, for a form's timer, when the form's
+// window is created; a form's timer counts only while the form's window exists.
 #include <windows.h>
 #include "platform/Controls.h"
 
