@@ -14,17 +14,61 @@ constexpr bool IsStripped(unsigned char c) {
   return c == '.' || c == ' ' || c == '\r' || c == '\n' || c == '-' || c >= 0xAA;
 }
 
-struct StrippedTable {
-  bool flags[256];
+// Tells whether a subtitle line has text once cleaned, from the line's bytes
+// streamed in order, so a count-only read judges a line longer than it keeps
+// exactly as a full load does: the italic tags are removed as CleanSubtitleLine
+// removes them (one pass per tag, each going on at the point of removal), then
+// any byte that is not stripped is text.
+class TextDetector : public books::LineBytesSink {
+ public:
+  void Bytes(const char* data, size_t size) override {
+    for (size_t i = 0; i < size; ++i) Push(0, data[i]);
+  }
+  // Whether the line streamed since the last call has text; starts the next line.
+  bool TakeLine() {
+    for (int pass = 0; pass < kPasses; ++pass) {
+      std::string rest;
+      rest.swap(pending_[pass]);
+      for (char c : rest) Pass(pass + 1, c);
+    }
+    const bool text = text_;
+    text_ = false;
+    return text;
+  }
+
+ private:
+  static constexpr int kPasses = 4;
+  static constexpr std::string_view kTags[kPasses] = {"<i>", "</i>", "<I>", "</I>"};
+
+  // The byte reaches the pass (or, after the last one, the end test).
+  void Pass(int pass, char c) {
+    if (pass == kPasses) {
+      if (!IsStripped(static_cast<unsigned char>(c))) text_ = true;
+    } else {
+      Push(pass, c);
+    }
+  }
+  // Keeps the bytes that may still begin the pass's tag; a whole tag is dropped.
+  void Push(int pass, char c) {
+    std::string& pending = pending_[pass];
+    const std::string_view tag = kTags[pass];
+    pending += c;
+    if (pending == tag) {
+      pending.clear();
+      return;
+    }
+    size_t keep = pending.size() < tag.size() ? pending.size() : tag.size() - 1;
+    while (keep > 0 && tag.compare(0, keep, std::string_view(pending).substr(pending.size() - keep)) != 0) {
+      --keep;
+    }
+    const std::string settled = pending.substr(0, pending.size() - keep);
+    pending.erase(0, pending.size() - keep);
+    for (char b : settled) Pass(pass + 1, b);
+  }
+
+  std::string pending_[kPasses];
+  bool text_ = false;
 };
-
-constexpr StrippedTable MakeStrippedTable() {
-  StrippedTable table{};
-  for (int i = 0; i < 256; ++i) table.flags[i] = IsStripped(static_cast<unsigned char>(i));
-  return table;
-}
-
-constexpr StrippedTable kStripped = MakeStrippedTable();
 
 // Removes the italic tags, then the stripped bytes at both ends.
 void CleanSubtitleLine(std::string& line) {
@@ -57,8 +101,9 @@ bool BookStore::LoadSubtitles(const char* filePath, bool storeText, bool readAll
   linkCaption.clear();
   linkUrl.clear();
 
-  books::TextFileReader reader(storeText ? static_cast<size_t>(-1) : books::kBoundedLineKeep,
-                               kStripped.flags);
+  books::TextFileReader reader(storeText ? static_cast<size_t>(-1) : books::kBoundedLineKeep);
+  TextDetector detector;
+  if (!storeText) reader.SetLineBytesSink(&detector);
   if (!reader.Open(filePath)) return false;
   if (storeText) {
     int size = KV_GetFileSize(filePath);
@@ -82,16 +127,19 @@ bool BookStore::LoadSubtitles(const char* filePath, bool storeText, bool readAll
       books::TextLine line;
       std::string work;
       while (reader.Next(line)) {
+        const bool detected = !storeText && detector.TakeLine();
         if (EndsBlock(line.text, line.length)) {
           endBlock();
           continue;
         }
+        if (!storeText) {
+          if (detected) blockHasText = true;
+          continue;
+        }
         work.assign(line.text.data(), line.text.size());
         CleanSubtitleLine(work);
-        if (work.empty() && !line.tailHasOther) continue;
-        if (!storeText) {
-          blockHasText = true;
-        } else if (block.empty()) {
+        if (work.empty()) continue;
+        if (block.empty()) {
           block = work;
         } else {
           block += "\\n";

@@ -81,6 +81,7 @@ bool TextFileReader::Fill() {
 // Appends to the carried line within the keep limit; scans what falls beyond.
 void TextFileReader::Keep(const char* data, size_t size) {
   if (size == 0) return;
+  if (sink_ != nullptr) sink_->Bytes(data, size);
   size_t room = carry_.size() < keepLimit_ ? keepLimit_ - carry_.size() : 0;
   size_t take = size < room ? size : room;
   carry_.append(data, take);
@@ -119,6 +120,7 @@ bool TextFileReader::Next(TextLine& line) {
     pos_ += size + 1;
     if (!started && size <= keepLimit_) {
       // The common case: the whole line lies in the buffer.
+      if (sink_ != nullptr) sink_->Bytes(start, size);
       if (size > 0 && start[size - 1] == '\r') --size;
       line.text = std::string_view(start, size);
       line.length = size;

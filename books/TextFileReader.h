@@ -20,6 +20,16 @@ struct TextLine {
   bool tailHasOther = false;
 };
 
+// Sees every byte of every line, in order and whatever the keep limit (a final
+// CR of a CR LF included), so a bounded read can still judge a long line whole.
+class LineBytesSink {
+ public:
+  virtual void Bytes(const char* data, size_t size) = 0;
+
+ protected:
+  ~LineBytesSink() = default;
+};
+
 class TextFileReader {
  public:
   // `keepLimit` bounds the bytes kept of one line; the rest of a longer line
@@ -38,6 +48,7 @@ class TextFileReader {
   bool Next(TextLine& line);
   // A read error ended the file early.
   bool Failed() const { return failed_; }
+  void SetLineBytesSink(LineBytesSink* sink) { sink_ = sink; }
 
  private:
   bool Fill();
@@ -56,6 +67,7 @@ class TextFileReader {
   unsigned long long length_ = 0;
   bool tailHasOther_ = false;
   char lastByte_ = 0;
+  LineBytesSink* sink_ = nullptr;
 };
 
 // Ignorable set of the text reader's bounded reads: blank, tab and CR.

@@ -13,6 +13,27 @@ using fuzz::Printable;
 
 namespace {
 
+// Records what the reader shows its sink.
+struct RecordingSink : books::LineBytesSink {
+  std::string bytes;
+  void Bytes(const char* data, size_t size) override { bytes.append(data, size); }
+};
+
+// The lines' bytes as the sink must see them: up to the LF, a CR before it kept.
+std::vector<std::string> RawLines(std::string bytes) {
+  const size_t eof = bytes.find('\x1A');
+  if (eof != std::string::npos) bytes.resize(eof);
+  std::vector<std::string> lines;
+  size_t start = 0;
+  while (start < bytes.size()) {
+    const size_t lf = bytes.find('\n', start);
+    lines.push_back(bytes.substr(start, lf == std::string::npos ? std::string::npos : lf - start));
+    if (lf == std::string::npos) break;
+    start = lf + 1;
+  }
+  return lines;
+}
+
 // The lines as the reader must give them.
 std::vector<std::string> ExpectedLines(std::string bytes) {
   const size_t eof = bytes.find('\x1A');
@@ -34,10 +55,17 @@ std::vector<std::string> ExpectedLines(std::string bytes) {
 }
 
 void CheckRead(books::TextFileReader& reader, const std::vector<std::string>& expected,
-               size_t keep, const char* pass) {
+               size_t keep, const char* pass, RecordingSink* sink = nullptr,
+               const std::vector<std::string>* raw = nullptr) {
   books::TextLine line;
   size_t index = 0;
   while (reader.Next(line)) {
+    if (sink != nullptr && index < raw->size()) {
+      FUZZ_CHECK(sink->bytes == (*raw)[index], std::string(pass) + ": the sink saw " +
+                                                   Printable(sink->bytes) + " for line " +
+                                                   std::to_string(index));
+      sink->bytes.clear();
+    }
     FUZZ_CHECK(index < expected.size(), std::string(pass) + ": an extra line " + Printable(std::string(line.text)));
     const std::string& whole = expected[index];
     FUZZ_CHECK(line.length == whole.size(),
@@ -80,7 +108,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   CheckRead(whole, expected, std::string::npos, "after rewind");
 
   books::TextFileReader bounded(keep, books::kBlankTabCr);
+  RecordingSink sink;
+  const std::vector<std::string> raw = RawLines(bytes);
+  bounded.SetLineBytesSink(&sink);
   FUZZ_CHECK(bounded.Open(path.c_str()), "open");
-  CheckRead(bounded, expected, keep, "bounded");
+  CheckRead(bounded, expected, keep, "bounded", &sink, &raw);
   return 0;
 }

@@ -5,6 +5,7 @@
 
 #include "TempFolder.h"
 #include "books/BookStore.h"
+#include "books/TextFileReader.h"
 
 namespace {
 
@@ -93,4 +94,34 @@ TEST(Subtitles, MissingFile) {
   EXPECT_EQ(store.path, path);
   EXPECT_EQ(store.quoteCount, 0);
   EXPECT_FALSE(store.loaded);
+}
+
+// A count-only read keeps only the start of a long line, yet counts what a full
+// load keeps: whether the line has text is known only once its italic tags are
+// removed, also where they lie beyond or across the kept start.
+TEST(Subtitles, LongLinesCountAsInAFullLoad) {
+  struct Case {
+    std::string line;
+    int subtitles;  // besides the first one
+  };
+  const size_t keep = books::kBoundedLineKeep;
+  const Case cases[] = {
+      {std::string(keep, '.') + "<i>", 0},
+      {std::string(keep - 2, '.') + "<i>" + std::string(10, '-'), 0},  // tag across the kept start
+      {std::string(keep - 1, ' ') + "</I>" + "<I>", 0},
+      {std::string(keep, '.') + "<<i>i>", 1},  // the tag the removal leaves is text
+      {std::string(keep, '.') + "i", 1},
+      {std::string(keep - 1, '.') + "<i" + std::string(5, '.'), 1},
+  };
+  TempFolder folder;
+  for (const Case& c : cases) {
+    std::string path =
+        folder.Write("long.srt", "1\n00:00:01,000 --> 00:00:02,000\nHello\n\n2\n" + c.line + "\r\n\n");
+    BookStore count;
+    EXPECT_TRUE(count.LoadQuoteFile(path.c_str(), false, true));
+    BookStore full;
+    EXPECT_TRUE(full.LoadQuoteFile(path.c_str(), true, true));
+    EXPECT_EQ(full.quoteCount, 1 + c.subtitles) << c.line.substr(keep - 8);
+    EXPECT_EQ(count.quoteCount, full.quoteCount) << c.line.substr(keep - 8);
+  }
 }
