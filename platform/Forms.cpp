@@ -240,7 +240,7 @@ int TForm::ShowModal() {
     Show();
     Seams().SetForeground(hwnd_);
     for (;;) {
-        if (!Application.HandleMessage()) break;
+        // A result may already be set (by OnShow, say) before any message arrives.
         if (modalResult_ != 0) {
             TCloseAction action = caHide;
             if (!CloseQuery()) action = caNone;
@@ -248,6 +248,7 @@ int TForm::ShowModal() {
             if (action == caNone) modalResult_ = 0;
             else break;
         }
+        if (!Application.HandleMessage()) break;
     }
     return modalResult_;
 }

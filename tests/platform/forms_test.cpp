@@ -146,6 +146,11 @@ TEST(Forms, ShowModalEndsOnCloseWithCancel) {
     EXPECT_EQ(mrOk, form.ShowModal());
     EXPECT_EQ(2, closes);
 
+    // A result set before the loop waits for anything ends it at once.
+    form.OnShow = [&](TComponent*) { form.SetModalResult(mrOk); };
+    EXPECT_EQ(mrOk, form.ShowModal());
+    EXPECT_EQ(3, closes);
+
     // An exception out of the close handler leaves no window disabled behind.
     QuoteForm other;
     other.ShowNoActivate();
