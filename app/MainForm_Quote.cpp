@@ -69,7 +69,7 @@ void TMainForm::DisplayQuote() {
   // Laid out hidden, so the user never sees the intermediate sizes.
   const bool wasVisible = HandleAllocated() && IsWindowVisible(Handle());
   const bool wasInFront = wasVisible && Seams().GetForeground() == Handle();
-  if (wasVisible) ShowWindow(Handle(), SW_HIDE);
+  if (wasVisible) SetVisible(false);
 
   text = TrimAtOrBelowSpace(text);
   RichEditQuote.Clear();

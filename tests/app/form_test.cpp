@@ -465,6 +465,30 @@ TEST_F(Forms, RealWindowFitsItsQuoteInsideTheWorkArea) {
   EXPECT_EQ(14, MainForm->RichEditQuote.FontSize());
 }
 
+TEST_F(Forms, RedisplayKeepsTheWindowUpWithoutTakingTheFocus) {
+  // Another program's window is in front.
+  HWND other = CreateWindowExA(0, "STATIC", "other program", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 10, 10, 200, 100,
+                               nullptr, nullptr, GetModuleHandleA(nullptr), nullptr);
+  ASSERT_TRUE(other);
+  SetForegroundWindow(other);
+  MainForm->QuoteText = "First quote.";
+  MainForm->DisplayQuote();
+  MainForm->ShowNoActivate();
+  OptionsForm->CheckBoxAutoHide.SetChecked(true);
+  MainForm->TimerAutoHide.SetEnabled(false);
+  const HWND front = GetForegroundWindow();
+
+  MainForm->QuoteText = "Second quote.";
+  MainForm->DisplayQuote();
+  EXPECT_TRUE(IsWindowVisible(MainForm->Handle()));
+  EXPECT_TRUE(MainForm->Visible());
+  EXPECT_EQ(front, GetForegroundWindow());
+  EXPECT_NE(MainForm->Handle(), GetForegroundWindow());
+  EXPECT_TRUE(MainForm->TimerAutoHide.Enabled());  // the auto-hide delay starts again
+  EXPECT_NE(std::string::npos, MainForm->RichEditQuote.Text().find("Second quote."));
+  DestroyWindow(other);
+}
+
 TEST_F(Forms, PlacementUsesTheForcedMonitorButSizesAgainstThePrimary) {
   Seams().PrimaryWorkArea = [] { return ScreenRect{0, 0, 600, 700}; };
   Seams().MonitorWorkAreas = [] {
