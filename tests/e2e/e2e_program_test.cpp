@@ -18,7 +18,8 @@ const WORD kPopupShortcut = 0xE000 | VK_F5;
 const WORD kPasteShortcut = 0xE000 | VK_F6;
 const std::vector<std::string> kQuotes = {"Slow water wears the stone.",
                                           "A lamp gives light to others first.",
-                                          "The long road starts under your feet."};
+                                          "The long road starts under your feet.",
+                                          "My own note: water the plants."};
 
 // A build path (a Linux path under Wine) as a Windows path.
 std::string WindowsPath(std::string path) {
@@ -169,6 +170,7 @@ public:
     return code;
   }
   DWORD Pid() const { return info_.dwProcessId; }
+  HANDLE Handle() const { return info_.hProcess; }
 
 private:
   PROCESS_INFORMATION info_ = {};
@@ -192,6 +194,9 @@ protected:
     WriteFile(folder + "Books\\Stones.txt", "Orvane|Stones|Sayings|Stones|\r\n" + kQuotes[0] + "\r\n" +
                                                 kQuotes[1] + "\r\n");
     WriteFile(folder + "Books\\Roads.txt", kQuotes[2] + "\r\n");
+    // In portable mode the user's Books folder is this one; a user quote file that
+    // exists is never rewritten.
+    WriteFile(folder + "Books\\UserQuotes.txt", kQuotes[3] + "\r\n");
     // The user's settings: books switched on, no network, no Run value, our hotkeys.
     WriteFile(folder + "Orvane.ini",
               "[OptionsForm.rsPropSaver1]\r\n"
@@ -207,10 +212,13 @@ protected:
     RemoveTree(folder);
   }
 
-  // Starts the program and waits until it has applied its settings (its hotkey is held).
+  // Starts the program and waits until it has applied its settings (its hotkey is
+  // held). Probing the hotkey only once the program waits for input keeps the probe
+  // from ever holding the combination while the program registers it.
   HWND StartOrvane() {
     if (!orvane.Start("\"" + exe + "\"", folder)) return nullptr;
-    if (!WaitFor([&] { return HotKeyTaken(kPopupShortcut); }, 60000)) return nullptr;
+    if (WaitForInputIdle(orvane.Handle(), 60000) != 0) return nullptr;
+    if (!WaitFor([&] { return HotKeyTaken(kPopupShortcut); }, 10000)) return nullptr;
     std::vector<HWND> forms = TopWindowsOf(orvane.Pid(), "OrvaneForm");
     return forms.empty() ? nullptr : forms[0];
   }
@@ -270,6 +278,7 @@ TEST_F(ProgramTest, RunsFromTheTrayPastesSavesAndRestarts) {
   // The exit request saves the settings and ends the program normally.
   ASSERT_TRUE(PostMessageA(form, WM_USER, 98, 99));
   EXPECT_EQ(orvane.WaitExit(30000), 0u);
+  EXPECT_EQ(ReadFile(folder + "Books\\UserQuotes.txt"), kQuotes[3] + "\r\n");
   std::string ini = ReadFile(folder + "Orvane.ini");
   EXPECT_NE(ini.find("[MainForm.rsPropSaver1]\r\nFormPlacement="), std::string::npos) << ini;
   EXPECT_NE(ini.find("HotKeyTrigger.HotKey=" + std::to_string(kPopupShortcut) + "\r\n"),
