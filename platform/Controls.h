@@ -346,6 +346,9 @@ public:
 
 protected:
     HWND CreateWindowHandle(HWND parentWindow) override;
+    // The button class paints only the frame and caption: the inside, and the background of
+    // the controls in it, take the group's colour (or its parent's, or the button face).
+    LRESULT ControlWndProc(UINT msg, WPARAM wParam, LPARAM lParam) override;
     std::string caption_;
 };
 

@@ -286,6 +286,33 @@ HWND TGroupBox::CreateWindowHandle(HWND parentWindow) {
                        caption_);
 }
 
+LRESULT TGroupBox::ControlWndProc(UINT msg, WPARAM wParam, LPARAM lParam) {
+    if (msg == WM_ERASEBKGND || msg == WM_CTLCOLORSTATIC || msg == WM_CTLCOLORBTN) {
+        // A control with colours of its own is served as anywhere else.
+        LRESULT result = 0;
+        if (msg != WM_ERASEBKGND && CommonMessage(msg, wParam, lParam, result)) return result;
+        TColor color = clBtnFace;
+        for (TWinControl* c = this; c; c = c->Parent()) {
+            if (c->Color() != clDefault && c->Color() != clNone) {
+                color = c->Color();
+                break;
+            }
+        }
+        HDC dc = reinterpret_cast<HDC>(wParam);
+        SetDCBrushColor(dc, ColorToRGB(color));
+        HBRUSH brush = static_cast<HBRUSH>(GetStockObject(DC_BRUSH));
+        if (msg == WM_ERASEBKGND) {
+            RECT r;
+            GetClientRect(hwnd_, &r);
+            FillRect(dc, &r, brush);
+            return 1;
+        }
+        SetBkColor(dc, ColorToRGB(color));
+        return reinterpret_cast<LRESULT>(brush);
+    }
+    return TWinControl::ControlWndProc(msg, wParam, lParam);
+}
+
 // ---- TacCheckGroupBox
 
 TacCheckGroupBox::TacCheckGroupBox(TWinControl* parent, const std::string& name)
