@@ -149,6 +149,12 @@ void TMainForm::BuildForm() {
     RichEditQuoteMouseUp(s, b, sh, x, y);
   };
   LabelQuoteInfo.OnClick = [this](TComponent* s) { LabelQuoteInfoClick(s); };
+  // The buttons overlap the lower edge of the text and of the link label: they stay in
+  // front of both (raised last to first, so the Tab order stays menu, copy, random, OK).
+  OnCreate = [this](TComponent*) {
+    for (TButton* b : {&ButtonOK, &ButtonRandom, &ButtonCopyClip, &ButtonMenu})
+      SetWindowPos(b->Handle(), HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+  };
 
   TimerAutoPopUp.OnTimer = [this](TComponent* s) { TimerAutoPopUpTimer(s); };
   TimerAutoHide.OnTimer = [this](TComponent* s) { TimerAutoHideTimer(s); };

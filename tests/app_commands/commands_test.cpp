@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "tests/app_options/AppFormsFixture.h"
 
 using apptest::AppForms;
@@ -279,4 +281,18 @@ TEST_F(Commands, PreferencesSavesTheSettings) {
     EXPECT_FALSE(OptionsForm->Modal());
     EXPECT_NE(apptest::ReadFileBytes(ini).find("[OptionsForm.rsPropSaver1]"), std::string::npos);
   }
+}
+
+// The buttons overlap the text's and the link label's lower edge: they are in front of
+// both, in Tab order menu, copy, random, OK.
+TEST_F(Commands, ButtonsInFrontOfTheTextAndTheLink) {
+  M().HandleNeeded();
+  std::vector<HWND> order;
+  for (HWND h = GetWindow(M().Handle(), GW_CHILD); h; h = GetWindow(h, GW_HWNDNEXT)) order.push_back(h);
+  auto at = [&](TWinControl& c) { return std::find(order.begin(), order.end(), c.Handle()) - order.begin(); };
+  EXPECT_LT(at(M().ButtonMenu), at(M().ButtonCopyClip));
+  EXPECT_LT(at(M().ButtonCopyClip), at(M().ButtonRandom));
+  EXPECT_LT(at(M().ButtonRandom), at(M().ButtonOK));
+  EXPECT_LT(at(M().ButtonOK), at(M().RichEditQuote));
+  EXPECT_LT(at(M().ButtonOK), at(M().LabelQuoteInfo));
 }

@@ -448,3 +448,30 @@ TEST_F(OptionsDialog, OnTheHourFollowsTheTimerBoxAndTheFontIsChosen) {
   F().ButtonFont.Click();
   EXPECT_EQ(F().FontDialog.Font().Name(), "Courier New");
 }
+
+// Group boxes paint their inside, and the controls in them sit on the button face.
+TEST_F(OptionsDialog, GroupBoxesPaintTheirInside) {
+  F().HandleNeeded();
+  HDC screen = GetDC(nullptr);
+  HDC dc = CreateCompatibleDC(screen);
+  HBITMAP bitmap = CreateCompatibleBitmap(screen, 400, 200);
+  HGDIOBJ old = SelectObject(dc, bitmap);
+  const COLORREF face = GetSysColor(COLOR_BTNFACE);
+  for (TWinControl* group : std::initializer_list<TWinControl*>{&F().GroupBox1, &F().RadioGroupDateTime,
+                                                                &F().CheckBoxSoundOnPopUp}) {
+    SCOPED_TRACE(group->Name());
+    SetPixel(dc, 20, 30, RGB(0, 0, 0));
+    SendMessageA(group->Handle(), WM_ERASEBKGND, reinterpret_cast<WPARAM>(dc), 0);
+    EXPECT_EQ(GetPixel(dc, 20, 30), face);
+    HWND child = GetWindow(group->Handle(), GW_CHILD);
+    ASSERT_NE(child, nullptr);
+    SetBkColor(dc, RGB(255, 255, 255));
+    EXPECT_NE(SendMessageA(group->Handle(), WM_CTLCOLORSTATIC, reinterpret_cast<WPARAM>(dc),
+                           reinterpret_cast<LPARAM>(child)), 0);
+    EXPECT_EQ(GetBkColor(dc), face);
+  }
+  SelectObject(dc, old);
+  DeleteObject(bitmap);
+  DeleteDC(dc);
+  ReleaseDC(nullptr, screen);
+}
