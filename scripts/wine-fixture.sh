@@ -41,6 +41,12 @@ setup)
     ws=$(wineserver_cmd); [ -n "$ws" ] && "$ws" -w
     [ -f "$root/prefix/system.reg" ] || { echo "Wine prefix creation failed" >&2; exit 1; }
   fi
+  # Xvfb has no window manager: let Wine manage its windows itself, so hiding a
+  # captioned window doesn't wait for a manager that never answers.
+  if ! grep -qs '"Managed"="N"' "$root/prefix/user.reg"; then
+    "$here/wine.sh" reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /t REG_SZ /d N /f >/dev/null 2>&1 || true
+    ws=$(wineserver_cmd); [ -n "$ws" ] && "$ws" -w
+  fi
   ;;
 cleanup)
   ws=$(wineserver_cmd)
