@@ -119,6 +119,29 @@ TEST(Collection, BrokenFilesBecomeOneErrorQuote) {
   }
 }
 
+// A file that ends inside a UTF-8 character (its lead byte last) is a load
+// error; the parser must not step over the end of the text to finish the
+// character (the sanitizer build sees such a read past the end).
+TEST(Collection, FileEndingInsideAUtf8CharacterIsALoadError) {
+  TempFolder folder;
+  const std::string declaration = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n";
+  const std::string files[] = {
+      declaration + "<ArrayOfQuotePage a=\"x\xF0",
+      declaration + "<ArrayOfQuotePage a='\xE2",
+      declaration + "<ArrayOfQuotePage><QuotePage><Items><SelectableQuote><Text>x\xF0",
+      declaration + "<ArrayOfQuotePage><!-- \xC3",
+      declaration + "<ArrayOfQuotePage><![CDATA[\xF0",
+  };
+  for (const std::string& bytes : files) {
+    std::string path = folder.Write("cut.xwqs", bytes);
+    BookStore store;
+    EXPECT_FALSE(store.LoadQuoteFile(path.c_str(), true, true)) << bytes;
+    EXPECT_EQ(Items(store.quotes),
+              Quotes{"ERROR: Failed to load file doc from zoreruvive file '" + path + "'."})
+        << bytes;
+  }
+}
+
 TEST(Collection, ReasonablyDeepDocumentsStillLoad) {
   // Nesting below the bound, with markup that must not count as elements.
   std::string deep;
