@@ -1,0 +1,122 @@
+#!/bin/bash
+# Screenshots of the real program for the README: the quote window and both pages of
+# the Preferences dialog. Builds Orvane, installs the program folder into a temporary
+# folder (portable mode, books switched on), runs it under Wine on an Xvfb display of
+# its own, opens the windows with the keyboard and mouse (xdotool) and captures the
+# screen (xwd, cut to each window with netpbm) into docs/screenshots/.
+#   scripts/screenshots.sh [build folder]   (default: build/screenshots)
+set -euo pipefail
+top=$(cd "$(dirname "$0")/.." && pwd)
+build=${1:-$top/build/screenshots}
+out=$top/docs/screenshots
+
+# ---- tools: the build's own, and the capture tools from Debian
+"$top/scripts/install-deps.sh"
+need=()
+for tool in xwd:x11-apps xdotool:xdotool xwdtopnm:netpbm; do
+  command -v "${tool%%:*}" >/dev/null 2>&1 || need+=("${tool#*:}")
+done
+if [ ${#need[@]} -gt 0 ]; then
+  sudo=""
+  [ "$(id -u)" -ne 0 ] && sudo=sudo
+  $sudo apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${need[@]}" >/dev/null
+fi
+
+# ---- the program folder a user unzips, in a temporary folder
+cmake -S "$top" -B "$build" -DCMAKE_TOOLCHAIN_FILE=cmake/toolchain-mingw64.cmake \
+  -DORVANE_BUILD_TESTS=OFF -DORVANE_BUILD_BENCH=OFF >/dev/null
+cmake --build "$build" -j"$(nproc)" >/dev/null
+work=$(mktemp -d /tmp/orvane-shots.XXXXXX)
+xvfb_pid=""
+cleanup() {
+  # Only what this script started: the programs of its own Wine prefix and its display.
+  [ -n "${WINEPREFIX:-}" ] && wineserver_cmd && "$ws" -k 2>/dev/null || true
+  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
+  rm -rf "$work"
+}
+wineserver_cmd() {
+  ws=""
+  for w in "$(command -v wineserver || true)" /usr/lib/wine/wineserver64 /usr/lib/wine/wineserver \
+           /usr/lib/x86_64-linux-gnu/wine/wineserver64; do
+    [ -n "$w" ] && [ -x "$w" ] && { ws=$w; return 0; }
+  done
+  return 1
+}
+trap cleanup EXIT
+program=$work/Orvane
+cmake --install "$build" --prefix "$program" >/dev/null
+[ -f "$program/Orvane.exe" ] || { echo "no Orvane.exe in the installed folder" >&2; exit 1; }
+# Portable: settings and the user's books beside the program. Books on, a quote at
+# start-up that takes the focus, nothing that reaches the network or the Run key.
+printf 'PORTABLE=true\r\n' > "$program/ConfigDir.ini"
+printf '%s\r\n' '[OptionsForm.rsPropSaver1]' \
+  'CheckBoxCheckUpdates.Checked="False"' \
+  'CheckBoxFirstUse.Checked="False"' \
+  'CheckBoxPopupFocus.Checked="True"' \
+  'CheckBoxShowQuoteOnStart.Checked="True"' \
+  'CheckBoxStartWithWindows.Checked="False"' \
+  'PageControl.ActivePage="TabSheetGeneralOptions"' '' > "$program/Orvane.ini"
+
+# ---- a display and a Wine prefix of our own
+exec 3>"$work/display"
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
+xvfb_pid=$!
+exec 3>&-
+for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
+[ -s "$work/display" ] || { echo "Xvfb did not start" >&2; exit 1; }
+export DISPLAY=":$(cat "$work/display")"
+export WINEPREFIX="$build/wine-prefix" WINEDEBUG=-all WINEDLLOVERRIDES='mscoree,mshtml=d'
+mkdir -p "$WINEPREFIX"
+if [ ! -f "$WINEPREFIX/system.reg" ]; then
+  "$top/scripts/wine.sh" wineboot -i </dev/null >/dev/null 2>&1 || true
+fi
+# No window manager here: Wine draws the frames itself and does not wait for one.
+"$top/scripts/wine.sh" reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null 2>&1 || true
+
+# Waits (with a deadline) for a window whose title matches; prints its X id.
+wait_window() {
+  local id=""
+  for _ in $(seq 300); do
+    id=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n1 || true)
+    [ -n "$id" ] && { echo "$id"; return 0; }
+    sleep 0.1
+  done
+  echo "window '$1' did not appear" >&2
+  return 1
+}
+
+# Captures the screen and cuts out one window.
+shot() {
+  local id=$1 name=$2 x y w h
+  eval "$(xdotool getwindowgeometry --shell "$id")"
+  x=$X y=$Y w=$WIDTH h=$HEIGHT
+  sleep 0.5  # let the window finish painting
+  xwd -root -silent > "$work/screen.xwd"
+  mkdir -p "$out"
+  xwdtopnm < "$work/screen.xwd" 2>/dev/null | pamcut -left "$x" -top "$y" -width "$w" -height "$h" |
+    pnmtopng > "$out/$name.png"
+  echo "$out/$name.png"
+}
+
+(cd "$program" && "$top/scripts/wine.sh" ./Orvane.exe >/dev/null 2>&1 &)
+
+quote=$(wait_window '^Orvane( - .*)?$')
+shot "$quote" quote-window
+
+# "m" opens the window's menu, "p" chooses Preferences.
+xdotool windowfocus --sync "$quote" 2>/dev/null || true
+xdotool key --window "$quote" m
+sleep 0.5
+xdotool key p
+options=$(wait_window '^Orvane Options$')
+shot "$options" options-general
+
+# The "Books" tab: the first tab, at the top left of the dialog's client area.
+eval "$(xdotool getwindowgeometry --shell "$options")"
+xdotool mousemove $((X + 25)) $((Y + 36)) click 1
+sleep 0.5
+# The first book's name: selected, its information fills the pane below the list.
+xdotool mousemove $((X + 70)) $((Y + 76)) click 1
+sleep 0.5
+shot "$options" options-books
