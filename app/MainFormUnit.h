@@ -13,8 +13,6 @@
 //   moment they are needed; nothing caches a copy.
 // - Window-free logic lives in free functions beside the form (QuoteDraw.h,
 //   WindowFit.h, WindowPlacement.h, OptionSettings.h); the members call them.
-// - Every member not implemented yet has an empty body in MainFormStubs.cpp; whoever
-//   implements one removes its stub in the same commit.
 #pragma once
 
 #include <windows.h>
