@@ -435,6 +435,8 @@ bool TrsStorage::Save(std::string* error) {
     if (error) *error = "The settings could not be saved to \"" + path + "\": " + SystemErrorText(code);
     return false;
   };
+  // A temporary file left by an interrupted save (even a read-only one) is replaced.
+  SetFileAttributesA(temp.c_str(), FILE_ATTRIBUTE_NORMAL);
   HANDLE file = CreateFileA(temp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
                             FILE_ATTRIBUTE_NORMAL, nullptr);
   if (file == INVALID_HANDLE_VALUE) return fail(GetLastError());

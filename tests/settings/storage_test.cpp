@@ -221,6 +221,9 @@ TEST(SettingsStorage, LoadAndSaveKeepUnknownSectionsAndKeys) {
   EXPECT_TRUE(storage.Load());  // missing file: empty storage
   EXPECT_TRUE(storage.Sections().empty());
 
+  // A leftover read-only temporary file from an interrupted save does not block saving.
+  WriteFile(data.FileName + ".tmp", "half");
+  SetFileAttributesA((data.FileName + ".tmp").c_str(), FILE_ATTRIBUTE_READONLY);
   WriteFile(data.FileName,
             "[Zeta]\r\nmine=1\r\n[OptionsForm.rsPropSaver1]\r\nHandAdded=word\r\nCheckBoxAutoPopup.Checked=TRUE\r\n");
   ASSERT_TRUE(storage.Load());
