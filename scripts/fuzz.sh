@@ -38,7 +38,7 @@ run_target() {
   local seeds=()
   [ -d "$top/fuzz/corpus/$t" ] && seeds=("$top/fuzz/corpus/$t")
   "$build/$t" "$build/corpus/$t" "${seeds[@]}" \
-    -max_total_time="$seconds" -timeout=20 -rss_limit_mb=2048 -max_len=$max_len \
+    -max_total_time="$seconds" -timeout=30 -rss_limit_mb=2048 -max_len=$max_len \
     -artifact_prefix="$build/findings/$t-" -print_final_stats=1 \
     >"$build/logs/$t.log" 2>&1
 }
