@@ -186,5 +186,8 @@ LRESULT TacTrayIcon::HandleMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
     AddIcon();
     return 0;
   }
+  // The menu's pictures are measured and drawn by the window that owns the menu: this one.
+  LRESULT menuResult = 0;
+  if (TPopupMenu::MenuMessage(msg, wParam, lParam, menuResult)) return menuResult;
   return DefWindowProcA(hwnd_, msg, wParam, lParam);
 }

@@ -296,3 +296,15 @@ TEST_F(Commands, ButtonsInFrontOfTheTextAndTheLink) {
   EXPECT_LT(at(M().ButtonOK), at(M().RichEditQuote));
   EXPECT_LT(at(M().ButtonOK), at(M().LabelQuoteInfo));
 }
+
+// The tray menu's pictures are measured by the window that owns the menu: the tray icon's.
+TEST_F(Commands, TrayMenuPicturesAreMeasuredByTheTrayWindow) {
+  M().HandleNeeded();
+  ASSERT_TRUE(M().acTrayIcon.Create(M().Handle(), nullptr, nullptr, "test"));
+  MEASUREITEMSTRUCT mis{};
+  mis.CtlType = ODT_MENU;
+  mis.itemData = reinterpret_cast<ULONG_PTR>(&M().PreferencesItem2);
+  EXPECT_EQ(SendMessageA(M().acTrayIcon.Handle(), WM_MEASUREITEM, 0, reinterpret_cast<LPARAM>(&mis)), TRUE);
+  EXPECT_EQ(mis.itemWidth, static_cast<UINT>(M().ImageListMenus.Width()));
+  M().acTrayIcon.Destroy();
+}
