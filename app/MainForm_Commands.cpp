@@ -90,7 +90,9 @@ void TMainForm::PreferencesItemClick(TComponent*) {
     OptionsForm->BringToFront();
     return;
   }
-  OptionsForm->ShowModal();
+  // No result: the program was ended while the dialog was open (Exit from the tray, the
+  // session ending), so it was never closed; the book switches are kept all the same.
+  if (OptionsForm->ShowModal() == mrNone) OptionsForm->StoreDisabledBooks();
   SaveOptions();
 }
 

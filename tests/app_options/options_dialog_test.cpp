@@ -475,3 +475,22 @@ TEST_F(OptionsDialog, GroupBoxesPaintTheirInside) {
   DeleteDC(dc);
   ReleaseDC(nullptr, screen);
 }
+
+// The program ended while the dialog is open (the loop gets the quit message): the dialog
+// is never closed, but the book switches the user made are saved. Run in a child process,
+// since the quit ends this process's message loop for good.
+TEST_F(OptionsDialog, EndingTheProgramWhileOpenKeepsTheBookSwitches) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        ScanThreeBooks();
+        RunPreferences([this] {
+          for (int r = 0; r < 3; ++r) F().CheckListBoxBooks.SetChecked(r, r != 1);
+          PostQuitMessage(0);
+        });
+        const std::string saved = ReadFileBytes(program_ + "Orvane.ini");
+        const bool kept = saved.find("MemoDisabledBooks.Lines=text:\"Beta Book$0D$0A\"") != std::string::npos;
+        std::exit(kept ? 0 : 1);
+      },
+      ::testing::ExitedWithCode(0), "");
+}
