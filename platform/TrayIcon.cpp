@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "platform/Menus.h"
+#include "platform/Seams.h"
 
 namespace {
 
@@ -130,7 +131,7 @@ void TacTrayIcon::RestoreFromTray(bool activate) {
   if (form_) {
     if (activate) {
       ShowWindow(form_, SW_SHOWNORMAL);
-      SetForegroundWindow(form_);
+      Seams().SetForeground(form_);
     } else {
       ShowWindow(form_, IsIconic(form_) ? SW_SHOWNOACTIVATE : SW_SHOWNA);
     }
