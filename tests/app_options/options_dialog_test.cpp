@@ -376,7 +376,13 @@ TEST_F(OptionsDialog, SkinListFindsTheSkinsAndTakesTheChoice) {
   EXPECT_EQ(F().SkinFileName(), skins + "\\Longhorn.skn");
   EXPECT_FALSE(MainForm->SkinData1.Active());
 
-  // The user's choice is taken, and shows at once when skinning is on.
+  // With skinning off a choice is only stored; with it on, it shows at once.
+  F().ComboBoxSkinList.SetItemIndex(1 - longhorn);
+  F().ComboBoxSkinListChange(&F().ComboBoxSkinList);
+  EXPECT_EQ(F().SkinFileName(), skins + "\\Other.skn");
+  EXPECT_FALSE(MainForm->SkinData1.Active());
+  F().ComboBoxSkinList.SetItemIndex(longhorn);
+  F().ComboBoxSkinListChange(&F().ComboBoxSkinList);
   F().CheckBoxUseSkin.SetChecked(true);
   F().ComboBoxSkinList.SetItemIndex(1 - longhorn);
   F().ComboBoxSkinListChange(&F().ComboBoxSkinList);
