@@ -6,11 +6,9 @@ cd "$(dirname "$0")"
 ./scripts/install-deps.sh
 cmake -S . -B build/x64 -DCMAKE_TOOLCHAIN_FILE=cmake/toolchain-mingw64.cmake >/dev/null
 cmake --build build/x64 -j"$(nproc)" --target all
-exe=build/x64/app/Orvane.exe
-if [ ! -f "$exe" ]; then
-  echo "Built the libraries; there is no Orvane.exe to start yet."
-  exit 0
-fi
+# Lay out the program folder a user would unzip, and run the program from it.
+cmake --install build/x64 --prefix build/program >/dev/null
+exe=build/program/Orvane.exe
 export WINEPREFIX="$PWD/build/run/prefix" WINEDEBUG=-all WINEDLLOVERRIDES='mscoree,mshtml=d'
 mkdir -p "$WINEPREFIX"
 xvfb_pid=""
@@ -24,4 +22,5 @@ if [ -z "${DISPLAY:-}" ]; then
   echo "No display: Orvane runs on the virtual display $DISPLAY."
 fi
 trap '[ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null; true' EXIT
+echo "Orvane starts hidden in the notification area: double-click its icon, or press Alt+W, for a quote."
 ./scripts/wine.sh "$exe"
