@@ -35,9 +35,10 @@ run_target() {
   local t=$1 max_len=8192
   [ "$t" = fuzz_collection ] && max_len=16384
   mkdir -p "$build/corpus/$t"
-  local seeds=()
+  local seeds=() dict=()
   [ -d "$top/fuzz/corpus/$t" ] && seeds=("$top/fuzz/corpus/$t")
-  "$build/$t" "$build/corpus/$t" "${seeds[@]}" \
+  [ -f "$top/fuzz/$t.dict" ] && dict=(-dict="$top/fuzz/$t.dict")
+  "$build/$t" "$build/corpus/$t" "${seeds[@]}" "${dict[@]}" \
     -max_total_time="$seconds" -timeout=30 -rss_limit_mb=2048 -max_len=$max_len \
     -artifact_prefix="$build/findings/$t-" -print_final_stats=1 \
     >"$build/logs/$t.log" 2>&1
