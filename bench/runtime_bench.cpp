@@ -17,6 +17,8 @@
 #include <string>
 #include <vector>
 
+#include "../tests/support/WinTestTools.h"
+
 namespace {
 
 const WORD kPopupShortcut = 0xE000 | VK_F3;  // Ctrl+Alt+Shift+F3
@@ -40,35 +42,6 @@ double Median(std::vector<double> values) {
   return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
 }
 
-std::string WindowsPath(std::string path) {
-  if (!path.empty() && path[0] == '/') path = "Z:" + path;
-  std::replace(path.begin(), path.end(), '/', '\\');
-  return path;
-}
-
-bool WriteText(const std::string& path, const std::string& text) {
-  FILE* f = std::fopen(path.c_str(), "wb");
-  if (!f) return false;
-  bool ok = std::fwrite(text.data(), 1, text.size(), f) == text.size();
-  return std::fclose(f) == 0 && ok;
-}
-
-void RemoveTree(const std::string& folder) {
-  WIN32_FIND_DATAA data;
-  HANDLE find = FindFirstFileA((folder + "*").c_str(), &data);
-  if (find != INVALID_HANDLE_VALUE) {
-    do {
-      std::string name = data.cFileName;
-      if (name == "." || name == "..") continue;
-      std::string path = folder + name;
-      if (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) RemoveTree(path + "\\");
-      else DeleteFileA(path.c_str());
-    } while (FindNextFileA(find, &data));
-    FindClose(find);
-  }
-  RemoveDirectoryA(folder.c_str());
-}
-
 // A portable program folder with `books` books holding `quotes` quotes in all
 // (quotes of similar length). Returns the bytes of the books.
 long long MakeProgramFolder(const std::string& folder, const std::string& exe, int books,
@@ -77,15 +50,15 @@ long long MakeProgramFolder(const std::string& folder, const std::string& exe, i
   CreateDirectoryA(folder.c_str(), nullptr);
   CreateDirectoryA((folder + "Books").c_str(), nullptr);
   CopyFileA(exe.c_str(), (folder + "Orvane.exe").c_str(), FALSE);
-  WriteText(folder + "ConfigDir.ini", "PORTABLE=true\r\n");
-  WriteText(folder + "Orvane.ini",
-            "[OptionsForm.rsPropSaver1]\r\n"
-            "CheckBoxCheckUpdates.Checked=\"False\"\r\n"
-            "CheckBoxFirstUse.Checked=\"False\"\r\n"
-            "CheckBoxSoundOnPopUp.Checked=\"False\"\r\n"
-            "CheckBoxStartWithWindows.Checked=\"False\"\r\n"
-            "HotKeyTrigger.HotKey=" + std::to_string(kPopupShortcut) + "\r\n"
-            "HotKeyTriggerRandQuote.HotKey=" + std::to_string(kPasteShortcut) + "\r\n\r\n");
+  WriteFileBytes(folder + "ConfigDir.ini", "PORTABLE=true\r\n");
+  WriteFileBytes(folder + "Orvane.ini",
+                 "[OptionsForm.rsPropSaver1]\r\n"
+                 "CheckBoxCheckUpdates.Checked=\"False\"\r\n"
+                 "CheckBoxFirstUse.Checked=\"False\"\r\n"
+                 "CheckBoxSoundOnPopUp.Checked=\"False\"\r\n"
+                 "CheckBoxStartWithWindows.Checked=\"False\"\r\n"
+                 "HotKeyTrigger.HotKey=" + std::to_string(kPopupShortcut) + "\r\n"
+                 "HotKeyTriggerRandQuote.HotKey=" + std::to_string(kPasteShortcut) + "\r\n\r\n");
   long long bytes = 0, written = 0;
   for (int b = 0; b < books; ++b) {
     long long count = quotes / books + (b < quotes % books ? 1 : 0);
@@ -98,67 +71,26 @@ long long MakeProgramFolder(const std::string& folder, const std::string& exe, i
                     (written % 2) ? "every single day" : "now and then");
       text += line;
     }
-    WriteText(folder + "Books\\Book" + std::to_string(b) + ".txt", text);
+    WriteFileBytes(folder + "Books\\Book" + std::to_string(b) + ".txt", text);
     bytes += static_cast<long long>(text.size());
   }
   return bytes;
 }
 
-struct Started {
-  PROCESS_INFORMATION info = {};
-  double readyMs = -1;
-};
-
-// Starts the program and waits until its GUI thread first waits for input.
-Started StartAndWaitReady(const std::string& exe, const std::string& folder) {
-  Started s;
-  STARTUPINFOA si = {};
-  si.cb = sizeof(si);
-  std::string cmd = "\"" + exe + "\"";
+// Starts the program and waits until its GUI thread first waits for input; returns
+// the milliseconds that took, or -1.
+double StartAndWaitReady(TestProcess& process, const std::string& exe, const std::string& folder) {
   double t0 = NowMs();
-  if (!CreateProcessA(nullptr, &cmd[0], nullptr, nullptr, FALSE, 0, nullptr, folder.c_str(), &si,
-                      &s.info)) {
-    return s;
-  }
-  if (WaitForInputIdle(s.info.hProcess, 120000) == 0) s.readyMs = NowMs() - t0;
-  return s;
+  if (!process.Start("\"" + exe + "\"", folder)) return -1;
+  return WaitForInputIdle(process.Handle(), 120000) == 0 ? NowMs() - t0 : -1;
 }
 
-struct FindData {
-  DWORD pid;
-  const char* className;
-  HWND found;
-};
-
-BOOL CALLBACK FindWindowOf(HWND hwnd, LPARAM param) {
-  auto* d = reinterpret_cast<FindData*>(param);
-  DWORD pid = 0;
-  GetWindowThreadProcessId(hwnd, &pid);
-  char name[64] = {0};
-  GetClassNameA(hwnd, name, sizeof(name));
-  if (pid == d->pid && std::string(name) == d->className) {
-    d->found = hwnd;
-    return FALSE;
-  }
-  return TRUE;
-}
-
-HWND WindowOf(DWORD pid, const char* className) {
-  FindData d{pid, className, nullptr};
-  EnumWindows(FindWindowOf, reinterpret_cast<LPARAM>(&d));
-  return d.found;
-}
-
-void Stop(Started& s, const char* className) {
-  if (!s.info.hProcess) return;
-  if (HWND w = WindowOf(s.info.dwProcessId, className)) PostMessageA(w, WM_USER, 98, 99);
-  if (WaitForSingleObject(s.info.hProcess, 30000) != WAIT_OBJECT_0) {
-    TerminateProcess(s.info.hProcess, 1);
-    WaitForSingleObject(s.info.hProcess, 5000);
-  }
-  CloseHandle(s.info.hProcess);
-  CloseHandle(s.info.hThread);
-  s.info = PROCESS_INFORMATION();
+// Sends the exit request to the program's main window; kills it if it does not end.
+void Stop(TestProcess& process, const char* className) {
+  if (!process.Handle()) return;
+  if (HWND w = WindowOf(process.Pid(), className)) PostMessageA(w, WM_USER, 98, 99);
+  process.WaitExit(30000);
+  process.Kill();
 }
 
 double WorkingSetKb(HANDLE process) {
@@ -166,17 +98,6 @@ double WorkingSetKb(HANDLE process) {
   counters.cb = sizeof(counters);
   if (!GetProcessMemoryInfo(process, &counters, sizeof(counters))) return -1;
   return static_cast<double>(counters.WorkingSetSize) / 1024.0;
-}
-
-void PressShortcut(WORD shortcut) {
-  const WORD keys[] = {VK_SHIFT, VK_CONTROL, VK_MENU, static_cast<WORD>(shortcut & 0xFF)};
-  INPUT inputs[8] = {};
-  for (int i = 0; i < 8; ++i) {
-    inputs[i].type = INPUT_KEYBOARD;
-    inputs[i].ki.wVk = i < 4 ? keys[i] : keys[7 - i];
-    inputs[i].ki.dwFlags = i < 4 ? 0 : KEYEVENTF_KEYUP;
-  }
-  SendInput(8, inputs, sizeof(INPUT));
 }
 
 // Waits until the program's GUI thread has handled everything sent before (a
@@ -197,8 +118,9 @@ bool WaitVisible(HWND hwnd, bool visible, double timeoutMs) {
 
 // Median milliseconds from the hotkey to the visible quote window, or -1.
 double PopUpLatency(const std::string& folder, int popups) {
-  Started s = StartAndWaitReady(folder + "Orvane.exe", folder);
-  HWND form = s.readyMs >= 0 ? WindowOf(s.info.dwProcessId, "OrvaneForm") : nullptr;
+  TestProcess program;
+  double readyMs = StartAndWaitReady(program, folder + "Orvane.exe", folder);
+  HWND form = readyMs >= 0 ? WindowOf(program.Pid(), "OrvaneForm") : nullptr;
   std::vector<double> samples;
   for (int i = 0; form && i < popups; ++i) {
     WaitIdle(form);
@@ -209,7 +131,7 @@ double PopUpLatency(const std::string& folder, int popups) {
     PressShortcut(kPopupShortcut);
     if (!WaitVisible(form, false, 30000)) break;
   }
-  Stop(s, "OrvaneForm");
+  Stop(program, "OrvaneForm");
   return static_cast<int>(samples.size()) == popups ? Median(samples) : -1;
 }
 
@@ -239,23 +161,24 @@ int main(int argc, char** argv) {
   // Start-up, interleaved so both see the same machine; the first pair warms the caches.
   std::vector<double> floorMs, orvaneMs, emptyMs, floorKb, orvaneKb;
   for (int run = 0; run <= runs; ++run) {
-    Started f = StartAndWaitReady(floor, floorFolder);
-    double fKb = WorkingSetKb(f.info.hProcess);
+    TestProcess f, o, e;
+    double floorReady = StartAndWaitReady(f, floor, floorFolder);
+    double fKb = WorkingSetKb(f.Handle());
     Stop(f, "OrvaneTrayFloor");
-    Started o = StartAndWaitReady(sixty + "Orvane.exe", sixty);
-    bool ready = o.readyMs >= 0 && WindowOf(o.info.dwProcessId, "OrvaneForm");
-    double oKb = WorkingSetKb(o.info.hProcess);
+    double orvaneReady = StartAndWaitReady(o, sixty + "Orvane.exe", sixty);
+    bool ready = orvaneReady >= 0 && WindowOf(o.Pid(), "OrvaneForm");
+    double oKb = WorkingSetKb(o.Handle());
     Stop(o, "OrvaneForm");
-    Started e = StartAndWaitReady(empty + "Orvane.exe", empty);
+    double emptyReady = StartAndWaitReady(e, empty + "Orvane.exe", empty);
     Stop(e, "OrvaneForm");
     if (run == 0) continue;
-    emptyMs.push_back(e.readyMs);
-    if (f.readyMs < 0 || !ready) {
+    emptyMs.push_back(emptyReady);
+    if (floorReady < 0 || !ready) {
       std::fprintf(stderr, "a program did not become ready\n");
       return 1;
     }
-    floorMs.push_back(f.readyMs);
-    orvaneMs.push_back(o.readyMs);
+    floorMs.push_back(floorReady);
+    orvaneMs.push_back(orvaneReady);
     floorKb.push_back(fKb);
     orvaneKb.push_back(oKb);
   }

@@ -4,49 +4,17 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
-#include <fstream>
 #include <memory>
 #include <regex>
-#include <sstream>
 #include <string>
 
 #include "app/MainFormUnit.h"
 #include "app/OptionsFormUnit.h"
 #include "platform/Monitors.h"
 #include "platform/Seams.h"
+#include "tests/support/WinTestTools.h"
 
 namespace {
-
-void DeleteTree(const std::string& path) {
-  WIN32_FIND_DATAA fd;
-  HANDLE h = FindFirstFileA((path + "\\*").c_str(), &fd);
-  if (h != INVALID_HANDLE_VALUE) {
-    do {
-      const std::string name = fd.cFileName;
-      if (name == "." || name == "..") continue;
-      const std::string child = path + "\\" + name;
-      if (fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) DeleteTree(child);
-      else {
-        SetFileAttributesA(child.c_str(), FILE_ATTRIBUTE_NORMAL);
-        DeleteFileA(child.c_str());
-      }
-    } while (FindNextFileA(h, &fd));
-    FindClose(h);
-  }
-  RemoveDirectoryA(path.c_str());
-}
-
-std::string ReadAll(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
-}
-
-void WriteAll(const std::string& path, const std::string& text) {
-  std::ofstream out(path, std::ios::binary);
-  out << text;
-}
 
 // The three forms as WinMain makes them, over a fresh temporary folder.
 class Forms : public ::testing::Test {
@@ -67,7 +35,7 @@ class Forms : public ::testing::Test {
   void TearDown() override {
     DestroyForms();
     ResetSeams();
-    DeleteTree(root_);
+    RemoveTree(root_);
   }
   void MakeForms() {
     main_ = std::make_unique<TMainForm>();
@@ -146,7 +114,7 @@ TEST_F(Forms, FirstSaveWritesTheDefaultFile) {
       "SaveDialogExport.InitialDir=\r\n"
       "\r\n"
       "[SearchForm.rsPropSaver1]\r\nFormPlacement=P\r\n\r\n",
-      MaskPlacements(ReadAll(IniPath())));
+      MaskPlacements(ReadFileBytes(IniPath())));
   EXPECT_TRUE(messages_.empty());
 
   // The next start is no first run.
@@ -178,7 +146,7 @@ TEST_F(Forms, EveryKindOfSettingRoundTrips) {
   o.EditSoundFile.SetText("a \"quoted\" name.wav");
   ASSERT_TRUE(MainForm->SaveOptions());
 
-  const std::string text = ReadAll(IniPath());
+  const std::string text = ReadFileBytes(IniPath());
   EXPECT_NE(std::string::npos, text.find("MemoDisabledBooks.Lines=text:\"Book $$One$0D$0AOther$0D$0A\"\r\n"));
   EXPECT_NE(std::string::npos, text.find("acNumberEditPopUpMinutes.Value=-1\r\n"));
   EXPECT_NE(std::string::npos, text.find("FontDialog.Font.Style=\"[fsItalic,fsUnderline]\"\r\n"));
@@ -214,7 +182,7 @@ TEST_F(Forms, EveryKindOfSettingRoundTrips) {
 }
 
 TEST_F(Forms, HandEditedFileKeepsUnknownKeysAndSkipsBadValues) {
-  WriteAll(IniPath(),
+  WriteFileBytes(IniPath(),
            "[OptionsForm.rsPropSaver1]\r\n"
            "acNumberEditMaxWidth.Value=wide\r\n"
            "acNumberEditMaxHeight.Value=300\r\n"
@@ -237,7 +205,7 @@ TEST_F(Forms, HandEditedFileKeepsUnknownKeysAndSkipsBadValues) {
   EXPECT_EQ(poScreenCenter, o.Position());  // three fields: no placement applied, still centred
 
   ASSERT_TRUE(MainForm->SaveOptions());
-  const std::string text = ReadAll(IniPath());
+  const std::string text = ReadFileBytes(IniPath());
   EXPECT_NE(std::string::npos, text.find("HandAdded=\"some words\"\r\n"));
   EXPECT_NE(std::string::npos, text.find("[Zeta Tools]\r\nCount=12\r\n\r\n"));
   EXPECT_NE(std::string::npos, text.find("acNumberEditMaxWidth.Value=640\r\n"));
@@ -246,7 +214,7 @@ TEST_F(Forms, HandEditedFileKeepsUnknownKeysAndSkipsBadValues) {
 
 TEST_F(Forms, StoredPlacementMovesTheCentredDialog) {
   OptionsForm->SetPosition(poScreenCenter);
-  WriteAll(IniPath(), "[OptionsForm.rsPropSaver1]\r\nFormPlacement=\"0,1,-1,-1,-1,-1,50,60,457,660\"\r\n");
+  WriteFileBytes(IniPath(), "[OptionsForm.rsPropSaver1]\r\nFormPlacement=\"0,1,-1,-1,-1,-1,50,60,457,660\"\r\n");
   ASSERT_TRUE(MainForm->LoadOptions());
   EXPECT_EQ(poDesigned, OptionsForm->Position());
   EXPECT_EQ(407, OptionsForm->Width());
@@ -284,7 +252,7 @@ class Books : public Forms {
   void Book(const std::string& folder, const std::string& file, const std::string& title, int quotes) {
     std::string text = "Orvane|" + title + "|about|Learn more|http://example.invalid/\n";
     for (int i = 0; i < quotes; ++i) text += file + " quote " + std::to_string(i) + "\n";
-    WriteAll(folder + "\\" + file, text);
+    WriteFileBytes(folder + "\\" + file, text);
   }
   std::vector<std::string> Rows() {
     std::vector<std::string> rows;

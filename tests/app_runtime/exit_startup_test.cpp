@@ -35,7 +35,7 @@ TEST_F(RuntimeTest, OnlyTheExactExitRequestEndsTheProgram) {
 
   SendMessageA(main->Handle(), WM_USER, 98, 99);
   EXPECT_TRUE(main->ExitRequested);
-  EXPECT_NE(ReadFile(ini).find("[OptionsForm.rsPropSaver1]"), std::string::npos);
+  EXPECT_NE(ReadFileBytes(ini).find("[OptionsForm.rsPropSaver1]"), std::string::npos);
   EXPECT_TRUE(HotKeyIsFree(0xE000 | VK_F7)) << "hotkeys released on exit";
 }
 
@@ -43,14 +43,14 @@ TEST_F(RuntimeTest, ExitRequestAsCloseMessageSavesToo) {
   ScanAndApply();
   SendMessageA(main->Handle(), WM_CLOSE, 98, 99);
   EXPECT_TRUE(main->ExitRequested);
-  EXPECT_NE(ReadFile(folder + "Orvane.ini").find("[MainForm.rsPropSaver1]"), std::string::npos);
+  EXPECT_NE(ReadFileBytes(folder + "Orvane.ini").find("[MainForm.rsPropSaver1]"), std::string::npos);
 }
 
 TEST_F(RuntimeTest, SessionEndAnswersOneAndSavesWithoutAsking) {
   ScanAndApply();
   EXPECT_EQ(SendMessageA(main->Handle(), WM_QUERYENDSESSION, 0, ENDSESSION_LOGOFF), 1);
   EXPECT_TRUE(main->ExitRequested);
-  EXPECT_NE(ReadFile(folder + "Orvane.ini").find("[OptionsForm.rsPropSaver1]"), std::string::npos);
+  EXPECT_NE(ReadFileBytes(folder + "Orvane.ini").find("[OptionsForm.rsPropSaver1]"), std::string::npos);
   EXPECT_TRUE(messageBoxes.empty());
 }
 
@@ -96,7 +96,7 @@ TEST_F(RuntimeTest, FirstStartShowsTheWelcomeTextOnce) {
 
 TEST_F(RuntimeTest, StartWithSettingsWaitsInTheTrayOrShowsAQuote) {
   AddBook("Wisdom", {"alpha", "beta"});
-  WriteFile(folder + "Orvane.ini",
+  WriteFileBytes(folder + "Orvane.ini",
             "[OptionsForm.rsPropSaver1]\r\nCheckBoxFirstUse.Checked=\"False\"\r\n"
             "CheckBoxShowQuoteOnStart.Checked=\"False\"\r\n\r\n");
   main->DoStartUp();
@@ -107,7 +107,7 @@ TEST_F(RuntimeTest, StartWithSettingsWaitsInTheTrayOrShowsAQuote) {
 
 TEST_F(RuntimeTest, ShowQuoteOnStartPopsUpAQuoteFromTheBooks) {
   AddBook("Wisdom", {"alpha", "beta"});
-  WriteFile(folder + "Orvane.ini",
+  WriteFileBytes(folder + "Orvane.ini",
             "[OptionsForm.rsPropSaver1]\r\nCheckBoxFirstUse.Checked=\"False\"\r\n"
             "CheckBoxShowQuoteOnStart.Checked=\"True\"\r\n\r\n");
   main->DoStartUp();
@@ -123,7 +123,7 @@ std::string FakeExePath() { return g_exePath; }
 TEST_F(RuntimeTest, ProgramConstructionInPortableModeWritesTheUserQuoteFileOnce) {
   g_exePath = folder + "Orvane.exe";
   KV_SetModuleFileNameQuery(&FakeExePath);
-  WriteFile(folder + "ConfigDir.ini", "PORTABLE=true\r\n");
+  WriteFileBytes(folder + "ConfigDir.ini", "PORTABLE=true\r\n");
   main->ConstructProgram();
   KV_SetModuleFileNameQuery(nullptr);
 
@@ -139,14 +139,14 @@ TEST_F(RuntimeTest, ProgramConstructionInPortableModeWritesTheUserQuoteFileOnce)
                   "right-clicking on it from the book list in Orvane and selecting edit|User Quotes|") +
       HomePageUrl + "\r\n\r\nEdit this file (" + path +
       ") and remove this line and replace with your own quotes.\r\n\r\n";
-  EXPECT_EQ(ReadFile(path), expected);
+  EXPECT_EQ(ReadFileBytes(path), expected);
 
-  WriteFile(path, "my own quotes\r\n");
+  WriteFileBytes(path, "my own quotes\r\n");
   g_exePath = folder + "Orvane.exe";
   KV_SetModuleFileNameQuery(&FakeExePath);
   main->ConstructProgram();
   KV_SetModuleFileNameQuery(nullptr);
-  EXPECT_EQ(ReadFile(path), "my own quotes\r\n") << "an existing file is never rewritten";
+  EXPECT_EQ(ReadFileBytes(path), "my own quotes\r\n") << "an existing file is never rewritten";
 }
 
 // Runs last in this program: it ends the application object's message loop for good.
@@ -163,6 +163,6 @@ TEST_F(RuntimeTest, ZExitWithTheOptionsDialogOpenStoresItsBookChoicesFirst) {
 
   EXPECT_TRUE(main->ExitRequested);
   EXPECT_FALSE(options->Modal());
-  std::string ini = ReadFile(folder + "Orvane.ini");
+  std::string ini = ReadFileBytes(folder + "Orvane.ini");
   EXPECT_NE(ini.find("MemoDisabledBooks.Lines=text:\"Beta Book$0D$0A\""), std::string::npos) << ini;
 }

@@ -5,8 +5,6 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
-#include <fstream>
-#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -16,46 +14,7 @@
 #include "app/OptionsFormUnit.h"
 #include "platform/Application.h"
 #include "platform/Seams.h"
-
-inline bool PumpUntil(const std::function<bool()>& done, DWORD timeoutMs = 5000) {
-  DWORD start = GetTickCount();
-  while (!done()) {
-    if (GetTickCount() - start > timeoutMs) return done();
-    MSG msg;
-    while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
-      TranslateMessage(&msg);
-      DispatchMessageA(&msg);
-    }
-    MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
-  }
-  return true;
-}
-
-inline std::string ReadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-inline void WriteFile(const std::string& path, const std::string& text) {
-  std::ofstream(path, std::ios::binary) << text;
-}
-
-// Removes a folder tree (files and sub-folders).
-inline void RemoveTree(const std::string& folder) {
-  WIN32_FIND_DATAA data;
-  HANDLE find = FindFirstFileA((folder + "*").c_str(), &data);
-  if (find != INVALID_HANDLE_VALUE) {
-    do {
-      std::string name = data.cFileName;
-      if (name == "." || name == "..") continue;
-      std::string path = folder + name;
-      if (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) RemoveTree(path + "\\");
-      else DeleteFileA(path.c_str());
-    } while (FindNextFileA(find, &data));
-    FindClose(find);
-  }
-  RemoveDirectoryA(folder.c_str());
-}
+#include "tests/support/WinTestTools.h"
 
 inline std::string MakeTempFolder(const char* prefix) {
   static int counter = 0;
@@ -119,7 +78,7 @@ protected:
   void AddBook(const std::string& name, const std::vector<std::string>& quotes) {
     std::string text = "Orvane|" + name + "|about|" + name + " site|\r\n";
     for (const std::string& q : quotes) text += q + "\r\n";
-    WriteFile(folder + "Books\\" + name + ".txt", text);
+    WriteFileBytes(folder + "Books\\" + name + ".txt", text);
     options->CheckBoxFirstUse.SetChecked(false);
   }
 

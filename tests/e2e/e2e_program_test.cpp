@@ -6,10 +6,10 @@
 #include <windows.h>
 
 #include <cstring>
-#include <fstream>
-#include <functional>
 #include <string>
 #include <vector>
+
+#include "tests/support/WinTestTools.h"
 
 namespace {
 
@@ -21,70 +21,6 @@ const std::vector<std::string> kQuotes = {"Slow water wears the stone.",
                                           "The long road starts under your feet.",
                                           "My own note: water the plants."};
 
-// A build path (a Linux path under Wine) as a Windows path.
-std::string WindowsPath(std::string path) {
-  if (!path.empty() && path[0] == '/') path = "Z:" + path;
-  for (char& c : path) {
-    if (c == '/') c = '\\';
-  }
-  return path;
-}
-
-bool WaitFor(const std::function<bool()>& done, DWORD timeoutMs) {
-  DWORD start = GetTickCount();
-  while (!done()) {
-    if (GetTickCount() - start > timeoutMs) return done();
-    MSG msg;
-    while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&msg);
-    Sleep(50);
-  }
-  return true;
-}
-
-void WriteFile(const std::string& path, const std::string& text) {
-  std::ofstream(path, std::ios::binary) << text;
-}
-
-std::string ReadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-void RemoveTree(const std::string& folder) {
-  WIN32_FIND_DATAA data;
-  HANDLE find = FindFirstFileA((folder + "*").c_str(), &data);
-  if (find != INVALID_HANDLE_VALUE) {
-    do {
-      std::string name = data.cFileName;
-      if (name == "." || name == "..") continue;
-      std::string path = folder + name;
-      if (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) RemoveTree(path + "\\");
-      else DeleteFileA(path.c_str());
-    } while (FindNextFileA(find, &data));
-    FindClose(find);
-  }
-  RemoveDirectoryA(folder.c_str());
-}
-
-// The keys of a shortcut word pressed and released through SendInput.
-void PressShortcut(WORD shortcut) {
-  std::vector<WORD> keys;
-  if (shortcut & 0x2000) keys.push_back(VK_SHIFT);
-  if (shortcut & 0x4000) keys.push_back(VK_CONTROL);
-  if (shortcut & 0x8000) keys.push_back(VK_MENU);
-  keys.push_back(shortcut & 0xFF);
-  std::vector<INPUT> inputs;
-  for (size_t i = 0; i < keys.size() * 2; ++i) {
-    INPUT in = {};
-    in.type = INPUT_KEYBOARD;
-    bool up = i >= keys.size();
-    in.ki.wVk = up ? keys[keys.size() * 2 - 1 - i] : keys[i];
-    in.ki.dwFlags = up ? KEYEVENTF_KEYUP : 0;
-    inputs.push_back(in);
-  }
-  SendInput(static_cast<UINT>(inputs.size()), inputs.data(), sizeof(INPUT));
-}
-
 // True while some program holds the hotkey.
 bool HotKeyTaken(WORD shortcut) {
   UINT mods = ((shortcut & 0x2000) ? MOD_SHIFT : 0) | ((shortcut & 0x4000) ? MOD_CONTROL : 0) |
@@ -92,37 +28,6 @@ bool HotKeyTaken(WORD shortcut) {
   if (!RegisterHotKey(nullptr, 0x7001, mods, shortcut & 0xFF)) return true;
   UnregisterHotKey(nullptr, 0x7001);
   return false;
-}
-
-struct FoundWindows {
-  DWORD pid;
-  std::string className;
-  std::vector<HWND> windows;
-};
-
-BOOL CALLBACK CollectWindow(HWND hwnd, LPARAM data) {
-  auto* found = reinterpret_cast<FoundWindows*>(data);
-  DWORD pid = 0;
-  GetWindowThreadProcessId(hwnd, &pid);
-  char name[128] = {0};
-  GetClassNameA(hwnd, name, sizeof(name));
-  if (pid == found->pid && (found->className.empty() || found->className == name)) {
-    found->windows.push_back(hwnd);
-  }
-  return TRUE;
-}
-
-std::vector<HWND> TopWindowsOf(DWORD pid, const std::string& className = std::string()) {
-  FoundWindows found{pid, className, {}};
-  EnumWindows(CollectWindow, reinterpret_cast<LPARAM>(&found));
-  return found.windows;
-}
-
-HWND ChildOfClass(HWND parent, const char* className) {
-  FoundWindows found{0, className, {}};
-  GetWindowThreadProcessId(parent, &found.pid);
-  EnumChildWindows(parent, CollectWindow, reinterpret_cast<LPARAM>(&found));
-  return found.windows.empty() ? nullptr : found.windows[0];
 }
 
 std::string WindowText(HWND hwnd) {
@@ -140,42 +45,6 @@ bool HoldsAQuote(const std::string& text) {
   return false;
 }
 
-// A process started by this test, killed at the end if it still runs.
-class Process {
-public:
-  bool Start(const std::string& commandLine, const std::string& folder) {
-    STARTUPINFOA si = {};
-    si.cb = sizeof(si);
-    std::string cmd = commandLine;
-    return CreateProcessA(nullptr, &cmd[0], nullptr, nullptr, FALSE, 0, nullptr,
-                          folder.empty() ? nullptr : folder.c_str(), &si, &info_) != FALSE;
-  }
-  ~Process() { Kill(); }
-  void Kill() {
-    if (!info_.hProcess) return;
-    if (WaitForSingleObject(info_.hProcess, 0) == WAIT_TIMEOUT) {
-      TerminateProcess(info_.hProcess, 1);
-      WaitForSingleObject(info_.hProcess, 5000);
-    }
-    CloseHandle(info_.hProcess);
-    CloseHandle(info_.hThread);
-    info_ = PROCESS_INFORMATION();
-  }
-  // Exit code after waiting for the end; STILL_ACTIVE when it did not end in time.
-  DWORD WaitExit(DWORD timeoutMs) {
-    DWORD code = STILL_ACTIVE;
-    if (WaitForSingleObject(info_.hProcess, timeoutMs) == WAIT_OBJECT_0) {
-      GetExitCodeProcess(info_.hProcess, &code);
-    }
-    return code;
-  }
-  DWORD Pid() const { return info_.dwProcessId; }
-  HANDLE Handle() const { return info_.hProcess; }
-
-private:
-  PROCESS_INFORMATION info_ = {};
-};
-
 class ProgramTest : public ::testing::Test {
 protected:
   void SetUp() override {
@@ -190,15 +59,15 @@ protected:
     ASSERT_TRUE(CopyFileA(WindowsPath(ORVANE_EXE).c_str(), exe.c_str(), FALSE));
     CopyFileA(WindowsPath(ORVANE_SOUNDS_DIR "/notifyquiet.wav").c_str(),
               (folder + "Sounds\\notifyquiet.wav").c_str(), FALSE);
-    WriteFile(folder + "ConfigDir.ini", "PORTABLE=true\r\n");
-    WriteFile(folder + "Books\\Stones.txt", "Orvane|Stones|Sayings|Stones|\r\n" + kQuotes[0] + "\r\n" +
+    WriteFileBytes(folder + "ConfigDir.ini", "PORTABLE=true\r\n");
+    WriteFileBytes(folder + "Books\\Stones.txt", "Orvane|Stones|Sayings|Stones|\r\n" + kQuotes[0] + "\r\n" +
                                                 kQuotes[1] + "\r\n");
-    WriteFile(folder + "Books\\Roads.txt", kQuotes[2] + "\r\n");
+    WriteFileBytes(folder + "Books\\Roads.txt", kQuotes[2] + "\r\n");
     // In portable mode the user's Books folder is this one; a user quote file that
     // exists is never rewritten.
-    WriteFile(folder + "Books\\UserQuotes.txt", kQuotes[3] + "\r\n");
+    WriteFileBytes(folder + "Books\\UserQuotes.txt", kQuotes[3] + "\r\n");
     // The user's settings: books switched on, no network, no Run value, our hotkeys.
-    WriteFile(folder + "Orvane.ini",
+    WriteFileBytes(folder + "Orvane.ini",
               "[OptionsForm.rsPropSaver1]\r\n"
               "CheckBoxCheckUpdates.Checked=\"False\"\r\n"
               "CheckBoxFirstUse.Checked=\"False\"\r\n"
@@ -218,13 +87,12 @@ protected:
   HWND StartOrvane() {
     if (!orvane.Start("\"" + exe + "\"", folder)) return nullptr;
     if (WaitForInputIdle(orvane.Handle(), 60000) != 0) return nullptr;
-    if (!WaitFor([&] { return HotKeyTaken(kPopupShortcut); }, 10000)) return nullptr;
-    std::vector<HWND> forms = TopWindowsOf(orvane.Pid(), "OrvaneForm");
-    return forms.empty() ? nullptr : forms[0];
+    if (!PumpUntil([&] { return HotKeyTaken(kPopupShortcut); }, 10000)) return nullptr;
+    return WindowOf(orvane.Pid(), "OrvaneForm");
   }
 
   std::string folder, exe;
-  Process orvane, notepad;
+  TestProcess orvane, notepad;
 };
 
 }  // namespace
@@ -245,17 +113,17 @@ TEST_F(ProgramTest, RunsFromTheTrayPastesSavesAndRestarts) {
 
   // The pop-up hotkey shows a quote from the books; pressed again it hides it.
   PressShortcut(kPopupShortcut);
-  ASSERT_TRUE(WaitFor([&] { return IsWindowVisible(form) != FALSE; }, 15000));
+  ASSERT_TRUE(PumpUntil([&] { return IsWindowVisible(form) != FALSE; }, 15000));
   HWND quote = ChildOfClass(form, "RichEdit20A");
   ASSERT_TRUE(quote);
   EXPECT_TRUE(HoldsAQuote(WindowText(quote))) << WindowText(quote);
   PressShortcut(kPopupShortcut);
-  ASSERT_TRUE(WaitFor([&] { return !IsWindowVisible(form); }, 15000));
+  ASSERT_TRUE(PumpUntil([&] { return !IsWindowVisible(form); }, 15000));
 
   // The paste hotkey types a quote into the program in front.
   ASSERT_TRUE(notepad.Start("notepad.exe", ""));
   HWND editor = nullptr, edit = nullptr;
-  ASSERT_TRUE(WaitFor(
+  ASSERT_TRUE(PumpUntil(
       [&] {
         std::vector<HWND> w = TopWindowsOf(notepad.Pid(), "Notepad");
         editor = w.empty() ? nullptr : w[0];
@@ -267,9 +135,9 @@ TEST_F(ProgramTest, RunsFromTheTrayPastesSavesAndRestarts) {
   for (int attempt = 0; attempt < 3 && !pasted; ++attempt) {
     // Another window may take the front meanwhile: bring notepad back and try again.
     SetForegroundWindow(editor);
-    WaitFor([&] { return GetForegroundWindow() == editor; }, 3000);
+    PumpUntil([&] { return GetForegroundWindow() == editor; }, 3000);
     PressShortcut(kPasteShortcut);
-    pasted = WaitFor([&] { return HoldsAQuote(WindowText(edit)); }, 10000);
+    pasted = PumpUntil([&] { return HoldsAQuote(WindowText(edit)); }, 10000);
   }
   EXPECT_TRUE(pasted) << "notepad holds: " << WindowText(edit);
   EXPECT_FALSE(IsWindowVisible(form)) << "pasting does not show the quote window";
@@ -278,8 +146,8 @@ TEST_F(ProgramTest, RunsFromTheTrayPastesSavesAndRestarts) {
   // The exit request saves the settings and ends the program normally.
   ASSERT_TRUE(PostMessageA(form, WM_USER, 98, 99));
   EXPECT_EQ(orvane.WaitExit(30000), 0u);
-  EXPECT_EQ(ReadFile(folder + "Books\\UserQuotes.txt"), kQuotes[3] + "\r\n");
-  std::string ini = ReadFile(folder + "Orvane.ini");
+  EXPECT_EQ(ReadFileBytes(folder + "Books\\UserQuotes.txt"), kQuotes[3] + "\r\n");
+  std::string ini = ReadFileBytes(folder + "Orvane.ini");
   EXPECT_NE(ini.find("[MainForm.rsPropSaver1]\r\nFormPlacement="), std::string::npos) << ini;
   EXPECT_NE(ini.find("HotKeyTrigger.HotKey=" + std::to_string(kPopupShortcut) + "\r\n"),
             std::string::npos) << ini;
@@ -290,7 +158,7 @@ TEST_F(ProgramTest, RunsFromTheTrayPastesSavesAndRestarts) {
   form = StartOrvane();
   ASSERT_TRUE(form) << "Orvane did not start again";
   PressShortcut(kPopupShortcut);
-  ASSERT_TRUE(WaitFor([&] { return IsWindowVisible(form) != FALSE; }, 15000));
+  ASSERT_TRUE(PumpUntil([&] { return IsWindowVisible(form) != FALSE; }, 15000));
   EXPECT_TRUE(HoldsAQuote(WindowText(ChildOfClass(form, "RichEdit20A"))));
   ASSERT_TRUE(PostMessageA(form, WM_CLOSE, 98, 99));
   EXPECT_EQ(orvane.WaitExit(30000), 0u);

@@ -3,11 +3,10 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
-#include <fstream>
-#include <sstream>
 #include <string>
 
 #include "platform/Storage.h"
+#include "tests/support/WinTestTools.h"
 
 namespace {
 
@@ -179,35 +178,12 @@ class TempFolder {
     CreateDirectoryA(path_.c_str(), nullptr);
     path_ += "\\";
   }
-  ~TempFolder() {
-    WIN32_FIND_DATAA fd;
-    HANDLE h = FindFirstFileA((path_ + "*").c_str(), &fd);
-    if (h != INVALID_HANDLE_VALUE) {
-      do {
-        std::string name = fd.cFileName;
-        if (name != "." && name != "..") DeleteFileA((path_ + name).c_str());
-      } while (FindNextFileA(h, &fd));
-      FindClose(h);
-    }
-    RemoveDirectoryA(path_.c_str());
-  }
+  ~TempFolder() { RemoveTree(path_); }
   const std::string& Path() const { return path_; }
 
  private:
   std::string path_;
 };
-
-std::string ReadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
-}
-
-void WriteFile(const std::string& path, const std::string& text) {
-  std::ofstream out(path, std::ios::binary);
-  out << text;
-}
 
 bool Exists(const std::string& path) { return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
 
@@ -222,10 +198,10 @@ TEST(SettingsStorage, LoadAndSaveKeepUnknownSectionsAndKeys) {
   EXPECT_TRUE(storage.Sections().empty());
 
   // A leftover read-only temporary file from an interrupted save does not block saving.
-  WriteFile(data.FileName + ".tmp", "half");
+  WriteFileBytes(data.FileName + ".tmp", "half");
   SetFileAttributesA((data.FileName + ".tmp").c_str(), FILE_ATTRIBUTE_READONLY);
-  WriteFile(data.FileName,
-            "[Zeta]\r\nmine=1\r\n[OptionsForm.rsPropSaver1]\r\nHandAdded=word\r\nCheckBoxAutoPopup.Checked=TRUE\r\n");
+  WriteFileBytes(data.FileName,
+                 "[Zeta]\r\nmine=1\r\n[OptionsForm.rsPropSaver1]\r\nHandAdded=word\r\nCheckBoxAutoPopup.Checked=TRUE\r\n");
   ASSERT_TRUE(storage.Load());
   storage.Section("OptionsForm.rsPropSaver1").Set("CheckBoxAutoPopup.Checked", TrsValue::FromString("True"));
   std::string error;
@@ -233,7 +209,7 @@ TEST(SettingsStorage, LoadAndSaveKeepUnknownSectionsAndKeys) {
   EXPECT_EQ(
       "[OptionsForm.rsPropSaver1]\r\nCheckBoxAutoPopup.Checked=\"True\"\r\nHandAdded=\"word\"\r\n\r\n"
       "[Zeta]\r\nmine=1\r\n\r\n",
-      ReadFile(data.FileName));
+      ReadFileBytes(data.FileName));
   EXPECT_FALSE(Exists(data.FileName + ".tmp"));
 }
 
@@ -253,12 +229,12 @@ TEST(SettingsStorage, FailedSaveReportsAndLeavesTheOldFile) {
 
   // When the new text cannot be written, the old file stays whole.
   data.FileName = dir.Path() + "Orvane.ini";
-  WriteFile(data.FileName, "[Old]\r\nk=1\r\n");
+  WriteFileBytes(data.FileName, "[Old]\r\nk=1\r\n");
   ASSERT_TRUE(CreateDirectoryA((data.FileName + ".tmp").c_str(), nullptr));
   error.clear();
   EXPECT_FALSE(storage.Save(&error));
   EXPECT_FALSE(error.empty());
-  EXPECT_EQ("[Old]\r\nk=1\r\n", ReadFile(data.FileName));
+  EXPECT_EQ("[Old]\r\nk=1\r\n", ReadFileBytes(data.FileName));
   RemoveDirectoryA((data.FileName + ".tmp").c_str());
   EXPECT_FALSE(Exists(data.FileName + ".tmp"));
 }
@@ -267,7 +243,7 @@ TEST(SettingsStorage, UnreadableFileIsNeverOverwritten) {
   TempFolder dir;
   TrsIniData data;
   data.FileName = dir.Path() + "Orvane.ini";
-  WriteFile(data.FileName, "[User]\r\nkept=1\r\n");
+  WriteFileBytes(data.FileName, "[User]\r\nkept=1\r\n");
   TrsStorage storage;
   storage.StorageData = &data;
 
@@ -282,7 +258,7 @@ TEST(SettingsStorage, UnreadableFileIsNeverOverwritten) {
   error.clear();
   EXPECT_FALSE(storage.Save(&error));
   EXPECT_NE(std::string::npos, error.find("not overwritten")) << error;
-  EXPECT_EQ("[User]\r\nkept=1\r\n", ReadFile(data.FileName));
+  EXPECT_EQ("[User]\r\nkept=1\r\n", ReadFileBytes(data.FileName));
 
   // Once it was read, saving works again.
   ASSERT_TRUE(storage.Load());

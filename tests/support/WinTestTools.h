@@ -1,0 +1,177 @@
+// Helpers shared by the tests and the run-time benchmark: files and folders, message
+// pumping with a deadline, finding another process's windows, typing a shortcut, and
+// a started process that is always cleaned up. Header only; needs user32.
+#pragma once
+
+#include <windows.h>
+
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <string>
+#include <vector>
+
+// A build path (a Linux path under Wine) as a Windows path.
+inline std::string WindowsPath(std::string path) {
+  if (!path.empty() && path[0] == '/') path = "Z:" + path;
+  for (char& c : path) {
+    if (c == '/') c = '\\';
+  }
+  return path;
+}
+
+inline std::string ReadFileBytes(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+inline bool WriteFileBytes(const std::string& path, const std::string& bytes) {
+  std::ofstream out(path, std::ios::binary);
+  out << bytes;
+  out.close();
+  return !out.fail();
+}
+
+// Removes a folder (with or without its trailing backslash) and all in it, read-only
+// files too.
+inline void RemoveTree(std::string folder) {
+  if (!folder.empty() && folder.back() != '\\') folder += '\\';
+  WIN32_FIND_DATAA data;
+  HANDLE find = FindFirstFileA((folder + "*").c_str(), &data);
+  if (find != INVALID_HANDLE_VALUE) {
+    do {
+      const std::string name = data.cFileName;
+      if (name == "." || name == "..") continue;
+      const std::string path = folder + name;
+      if (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
+        RemoveTree(path);
+      } else {
+        SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_NORMAL);
+        DeleteFileA(path.c_str());
+      }
+    } while (FindNextFileA(find, &data));
+    FindClose(find);
+  }
+  RemoveDirectoryA(folder.c_str());
+}
+
+inline void PumpPending() {
+  MSG msg;
+  while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+    TranslateMessage(&msg);
+    DispatchMessageA(&msg);
+  }
+}
+
+// Dispatches messages until `done` is true or `timeoutMs` passed; returns done().
+inline bool PumpUntil(const std::function<bool()>& done, DWORD timeoutMs = 5000) {
+  const DWORD start = GetTickCount();
+  while (!done()) {
+    if (GetTickCount() - start > timeoutMs) return done();
+    PumpPending();
+    MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
+  }
+  return true;
+}
+
+namespace wintesttools_detail {
+struct FoundWindows {
+  DWORD pid;
+  std::string className;  // empty: any class
+  std::vector<HWND> windows;
+};
+
+inline BOOL CALLBACK CollectWindow(HWND hwnd, LPARAM data) {
+  auto* found = reinterpret_cast<FoundWindows*>(data);
+  DWORD pid = 0;
+  GetWindowThreadProcessId(hwnd, &pid);
+  char name[128] = {0};
+  GetClassNameA(hwnd, name, sizeof(name));
+  if (pid == found->pid && (found->className.empty() || found->className == name)) {
+    found->windows.push_back(hwnd);
+  }
+  return TRUE;
+}
+}  // namespace wintesttools_detail
+
+// The top-level windows of a process, of one class or of any.
+inline std::vector<HWND> TopWindowsOf(DWORD pid, const std::string& className = std::string()) {
+  wintesttools_detail::FoundWindows found{pid, className, {}};
+  EnumWindows(wintesttools_detail::CollectWindow, reinterpret_cast<LPARAM>(&found));
+  return found.windows;
+}
+
+// The first top-level window of the process with this class, or nullptr.
+inline HWND WindowOf(DWORD pid, const std::string& className) {
+  std::vector<HWND> windows = TopWindowsOf(pid, className);
+  return windows.empty() ? nullptr : windows[0];
+}
+
+inline HWND ChildOfClass(HWND parent, const char* className) {
+  wintesttools_detail::FoundWindows found{0, className, {}};
+  GetWindowThreadProcessId(parent, &found.pid);
+  EnumChildWindows(parent, wintesttools_detail::CollectWindow, reinterpret_cast<LPARAM>(&found));
+  return found.windows.empty() ? nullptr : found.windows[0];
+}
+
+// The keys of a shortcut word (0x2000 Shift, 0x4000 Ctrl, 0x8000 Alt, low byte the key)
+// pressed and released through SendInput.
+inline void PressShortcut(WORD shortcut) {
+  std::vector<WORD> keys;
+  if (shortcut & 0x2000) keys.push_back(VK_SHIFT);
+  if (shortcut & 0x4000) keys.push_back(VK_CONTROL);
+  if (shortcut & 0x8000) keys.push_back(VK_MENU);
+  keys.push_back(shortcut & 0xFF);
+  std::vector<INPUT> inputs;
+  for (size_t i = 0; i < keys.size() * 2; ++i) {
+    INPUT in = {};
+    in.type = INPUT_KEYBOARD;
+    const bool up = i >= keys.size();
+    in.ki.wVk = up ? keys[keys.size() * 2 - 1 - i] : keys[i];
+    in.ki.dwFlags = up ? KEYEVENTF_KEYUP : 0;
+    inputs.push_back(in);
+  }
+  SendInput(static_cast<UINT>(inputs.size()), inputs.data(), sizeof(INPUT));
+}
+
+// A process started by a test, killed at the end if it still runs.
+class TestProcess {
+public:
+  TestProcess() = default;
+  TestProcess(const TestProcess&) = delete;
+  TestProcess& operator=(const TestProcess&) = delete;
+  ~TestProcess() { Kill(); }
+
+  // `folder` empty: the current folder.
+  bool Start(const std::string& commandLine, const std::string& folder) {
+    Kill();
+    STARTUPINFOA si = {};
+    si.cb = sizeof(si);
+    std::string cmd = commandLine;
+    return CreateProcessA(nullptr, &cmd[0], nullptr, nullptr, FALSE, 0, nullptr,
+                          folder.empty() ? nullptr : folder.c_str(), &si, &info_) != FALSE;
+  }
+  void Kill() {
+    if (!info_.hProcess) return;
+    if (WaitForSingleObject(info_.hProcess, 0) == WAIT_TIMEOUT) {
+      TerminateProcess(info_.hProcess, 1);
+      WaitForSingleObject(info_.hProcess, 5000);
+    }
+    CloseHandle(info_.hProcess);
+    CloseHandle(info_.hThread);
+    info_ = PROCESS_INFORMATION();
+  }
+  // Exit code after waiting for the end; STILL_ACTIVE when it did not end in time.
+  DWORD WaitExit(DWORD timeoutMs) {
+    DWORD code = STILL_ACTIVE;
+    if (info_.hProcess && WaitForSingleObject(info_.hProcess, timeoutMs) == WAIT_OBJECT_0) {
+      GetExitCodeProcess(info_.hProcess, &code);
+    }
+    return code;
+  }
+  DWORD Pid() const { return info_.dwProcessId; }
+  HANDLE Handle() const { return info_.hProcess; }
+
+private:
+  PROCESS_INFORMATION info_ = {};
+};
