@@ -19,22 +19,9 @@ TrsProperty Entry(const char* path, Getter get, Setter set) { return {path, std:
 // Names no control: never read, removed from the file on save.
 TrsProperty Dead(const char* path) { return {path, nullptr, nullptr}; }
 
-TrsProperty Check(const char* path, TCheckBox& box) {
-  return Entry(
-      path,
-      [&box](TrsValue& v) {
-        v = TrsValue::FromString(box.Checked() ? "True" : "False");
-        return true;
-      },
-      [&box](const TrsValue& v) {
-        bool b = false;
-        if (!v.ToBool(b)) return false;
-        box.SetChecked(b);
-        return true;
-      });
-}
-
-TrsProperty CheckGroup(const char* path, TacCheckGroupBox& box) {
+// A check box or a check group box: "True" or "False".
+template <class Box>
+TrsProperty Check(const char* path, Box& box) {
   return Entry(
       path,
       [&box](TrsValue& v) {
@@ -95,17 +82,31 @@ TrsProperty Radio(const char* path, TRadioGroup& group) {
       });
 }
 
-TrsProperty EditText(const char* path, TEdit& edit) {
+// A text stored as it is; any text is taken.
+TrsProperty Text(const char* path, std::function<std::string()> get,
+                 std::function<void(const std::string&)> set) {
   return Entry(
       path,
-      [&edit](TrsValue& v) {
-        v = TrsValue::FromString(edit.Text());
+      [get](TrsValue& v) {
+        v = TrsValue::FromString(get());
         return true;
       },
-      [&edit](const TrsValue& v) {
-        edit.SetText(v.ToText());
+      [set](const TrsValue& v) {
+        set(v.ToText());
         return true;
       });
+}
+
+TrsProperty EditText(const char* path, TEdit& edit) {
+  return Text(path, [&edit] { return edit.Text(); }, [&edit](const std::string& t) { edit.SetText(t); });
+}
+
+// The font dialog's font changes through a copy, written back whole.
+template <class Change>
+void ChangeFont(TFontDialog& dialog, Change change) {
+  TFont font = dialog.Font();
+  change(font);
+  dialog.SetFont(font);
 }
 
 // One attribute of the font dialog's font: read from a copy, written back whole.
@@ -120,9 +121,7 @@ TrsProperty FontInt(const char* path, TFontDialog& dialog, int (TFont::*get)() c
       [&dialog, set, low, high](const TrsValue& v) {
         long long n = 0;
         if (!v.ToInteger(n) || n < low || n > high) return false;
-        TFont font = dialog.Font();
-        (font.*set)(static_cast<int>(n));
-        dialog.SetFont(font);
+        ChangeFont(dialog, [&](TFont& font) { (font.*set)(static_cast<int>(n)); });
         return true;
       });
 }
@@ -137,33 +136,11 @@ std::vector<TrsProperty> OptionProperties(TOptionsForm& f) {
   p.push_back(Check("CheckBoxAutoPopup.Checked", f.CheckBoxAutoPopup));
   p.push_back(Radio("RadioGroupWindowPosition.ItemIndex", f.RadioGroupWindowPosition));
   p.push_back(FontInt("FontDialog.Font.Charset", fd, &TFont::Charset, &TFont::SetCharset, 0, 255));
-  p.push_back(Entry(
-      "FontDialog.Font.Color",
-      [&fd](TrsValue& v) {
-        v = TrsValue::FromInt(fd.Font().Color());
-        return true;
-      },
-      [&fd](const TrsValue& v) {
-        long long n = 0;
-        if (!v.ToInteger(n) || n < INT_MIN || n > INT_MAX) return false;
-        TFont font = fd.Font();
-        font.SetColor(static_cast<TColor>(n));
-        fd.SetFont(font);
-        return true;
-      }));
+  p.push_back(FontInt("FontDialog.Font.Color", fd, &TFont::Color, &TFont::SetColor, INT_MIN, INT_MAX));
   p.push_back(FontInt("FontDialog.Font.Height", fd, &TFont::Height, &TFont::SetHeight, -10000, 10000));
-  p.push_back(Entry(
-      "FontDialog.Font.Name",
-      [&fd](TrsValue& v) {
-        v = TrsValue::FromString(fd.Font().Name());
-        return true;
-      },
-      [&fd](const TrsValue& v) {
-        TFont font = fd.Font();
-        font.SetName(v.ToText());
-        fd.SetFont(font);
-        return true;
-      }));
+  p.push_back(Text(
+      "FontDialog.Font.Name", [&fd] { return fd.Font().Name(); },
+      [&fd](const std::string& name) { ChangeFont(fd, [&](TFont& font) { font.SetName(name); }); }));
   p.push_back(Entry(
       "FontDialog.Font.Pitch",
       [&fd](TrsValue& v) {
@@ -179,9 +156,7 @@ std::vector<TrsProperty> OptionProperties(TOptionsForm& f) {
         } else if (!FontPitchFromName(v.ToText(), pitch)) {
           return false;
         }
-        TFont font = fd.Font();
-        font.SetPitch(pitch);
-        fd.SetFont(font);
+        ChangeFont(fd, [&](TFont& font) { font.SetPitch(pitch); });
         return true;
       }));
   // Applied after Height, so it wins when both are stored.
@@ -201,23 +176,14 @@ std::vector<TrsProperty> OptionProperties(TOptionsForm& f) {
         } else if (!FontStylesFromText(v.ToText(), styles)) {
           return false;
         }
-        TFont font = fd.Font();
-        font.SetStyle(styles);
-        fd.SetFont(font);
+        ChangeFont(fd, [&](TFont& font) { font.SetStyle(styles); });
         return true;
       }));
   p.push_back(Check("CheckBoxStartWithWindows.Checked", f.CheckBoxStartWithWindows));
-  p.push_back(Entry(
-      "MemoDisabledBooks.Lines",
-      [&f](TrsValue& v) {
-        v = TrsValue::FromString(f.MemoDisabledBooks.Text());
-        return true;
-      },
-      [&f](const TrsValue& v) {
-        f.MemoDisabledBooks.SetText(v.ToText());
-        return true;
-      }));
-  p.push_back(CheckGroup("CheckBoxSoundOnPopUp.Checked", f.CheckBoxSoundOnPopUp));
+  p.push_back(Text(
+      "MemoDisabledBooks.Lines", [&f] { return f.MemoDisabledBooks.Text(); },
+      [&f](const std::string& text) { f.MemoDisabledBooks.SetText(text); }));
+  p.push_back(Check("CheckBoxSoundOnPopUp.Checked", f.CheckBoxSoundOnPopUp));
   p.push_back(Check("CheckBoxExpandWindow.Checked", f.CheckBoxExpandWindow));
   p.push_back(Check("CheckBoxShrinkFonts.Checked", f.CheckBoxShrinkFonts));
   p.push_back(Check("CheckBoxHotkeyToggles.Checked", f.CheckBoxHotkeyToggles));
@@ -237,16 +203,9 @@ std::vector<TrsProperty> OptionProperties(TOptionsForm& f) {
   p.push_back(Radio("RadioGroupDateTime.ItemIndex", f.RadioGroupDateTime));
   p.push_back(Check("CheckBoxPreferWideWindow.Checked", f.CheckBoxPreferWideWindow));
   p.push_back(HotKey("HotKeyTriggerRandQuote.HotKey", f.HotKeyTriggerRandQuote));
-  p.push_back(Entry(
-      "SaveDialogExport.InitialDir",
-      [&f](TrsValue& v) {
-        v = TrsValue::FromString(f.SaveDialogExport.InitialDir());
-        return true;
-      },
-      [&f](const TrsValue& v) {
-        f.SaveDialogExport.SetInitialDir(v.ToText());
-        return true;
-      }));
+  p.push_back(Text(
+      "SaveDialogExport.InitialDir", [&f] { return f.SaveDialogExport.InitialDir(); },
+      [&f](const std::string& folder) { f.SaveDialogExport.SetInitialDir(folder); }));
   p.push_back(Check("CheckBoxPopupFocus.Checked", f.CheckBoxPopupFocus));
   p.push_back(Number("acNumberEditAutoHideTime.Value", f.acNumberEditAutoHideTime));
   p.push_back(Check("CheckBoxAutoHide.Checked", f.CheckBoxAutoHide));
