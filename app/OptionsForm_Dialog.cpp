@@ -20,10 +20,15 @@ void Place(TWinControl& control, int left, int top, int width, int height) {
   control.SetBounds(left, top, width, height);
 }
 
+// A control the Tab key stops at.
+void Field(TWinControl& control, int left, int top, int width, int height) {
+  Place(control, left, top, width, height);
+  control.SetTabStop(true);
+}
+
 void Check(TCheckBox& box, const char* caption, int left, int top, int width) {
   box.SetCaption(caption);
-  Place(box, left, top, width, 17);
-  box.SetTabStop(true);
+  Field(box, left, top, width, 17);
 }
 
 void Text(TLabel& label, const char* caption, int left, int top, int width) {
@@ -80,16 +85,13 @@ void TOptionsForm::BuildLayout() {
   Place(GroupBox3, 6, 8, 380, 99);
   Check(CheckBoxUseSkin, "Use a visual appearance skin instead of default windows look:", 10, 18, 360);
   Text(Label5, "Skin:", 28, 45, 30);
-  Place(ComboBoxSkinList, 62, 41, 220, 21);
-  ComboBoxSkinList.SetTabStop(true);
+  Field(ComboBoxSkinList, 62, 41, 220, 21);
   ButtonFont.SetCaption("Configure Display Font");
-  Place(ButtonFont, 10, 68, 150, 23);
-  ButtonFont.SetTabStop(true);
+  Field(ButtonFont, 10, 68, 150, 23);
 
   CheckBoxSoundOnPopUp.SetCaption("Play sound on pop-up");
   Place(CheckBoxSoundOnPopUp, 6, 113, 380, 47);
-  Place(EditSoundFile, 10, 18, 300, 21);
-  EditSoundFile.SetTabStop(true);
+  Field(EditSoundFile, 10, 18, 300, 21);
   Place(ButtonBrowseSoundFile, 318, 17, 22, 22);
   ButtonBrowseSoundFile.SetIcon(MenuImageIcon(ORVANE_MENUIMG_OPEN));
   ButtonBrowseSoundFile.SetHint("Select the sound file");
@@ -104,14 +106,12 @@ void TOptionsForm::BuildLayout() {
   Check(CheckBoxHotkeyToggles, "Hotkey Also Hides Display", 8, 58, 195);
   Check(CheckBoxPopupFocus, "Popup gets Active Focus", 8, 79, 195);
   Check(CheckBoxAutoPopup, "Auto PopUp Timer Every", 8, 100, 136);
-  Place(acNumberEditPopUpMinutes, 146, 98, 34, 21);
-  acNumberEditPopUpMinutes.SetTabStop(true);
+  Field(acNumberEditPopUpMinutes, 146, 98, 34, 21);
   Text(Label6, "min", 184, 102, 22);
   Check(CheckBoxOnTheHour, "On the Hour", 24, 121, 170);
   CheckBoxOnTheHour.SetHint("Insures the pop ups occur on the hour (useful for tracking time)");
   Check(CheckBoxAutoHide, "Auto Hide After", 8, 142, 100);
-  Place(acNumberEditAutoHideTime, 110, 140, 34, 21);
-  acNumberEditAutoHideTime.SetTabStop(true);
+  Field(acNumberEditAutoHideTime, 110, 140, 34, 21);
   Text(Label9, "Seconds", 148, 144, 56);
   Check(CheckBoxShowQuoteOnStart, "Show quote on startup", 8, 163, 195);
   CheckBoxShowQuoteOnStart.SetHint("Shows a quote when program first launches");
@@ -119,11 +119,9 @@ void TOptionsForm::BuildLayout() {
   GroupBox4.SetCaption("Hotkeys ");
   Place(GroupBox4, 223, 168, 163, 99);
   Text(Label2, "Popup Quote :", 8, 16, 145);
-  Place(HotKeyTrigger, 8, 31, 145, 21);
-  HotKeyTrigger.SetTabStop(true);
+  Field(HotKeyTrigger, 8, 31, 145, 21);
   Text(Label8, "Rand Quote Paste:", 8, 56, 145);
-  Place(HotKeyTriggerRandQuote, 8, 71, 145, 21);
-  HotKeyTriggerRandQuote.SetTabStop(true);
+  Field(HotKeyTriggerRandQuote, 8, 71, 145, 21);
 
   RadioGroupDateTime.SetCaption(" Date + Time Display");
   Place(RadioGroupDateTime, 223, 272, 163, 66);
@@ -134,17 +132,14 @@ void TOptionsForm::BuildLayout() {
   GroupBox2.SetCaption(" Window Size ");
   Place(GroupBox2, 140, 369, 246, 116);
   Text(Label4, "Max Width", 8, 16, 60);
-  Place(acNumberEditMaxWidth, 8, 31, 60, 21);
-  acNumberEditMaxWidth.SetTabStop(true);
+  Field(acNumberEditMaxWidth, 8, 31, 60, 21);
   Text(Label7, "Max Height", 76, 16, 60);
-  Place(acNumberEditMaxHeight, 76, 31, 60, 21);
-  acNumberEditMaxHeight.SetTabStop(true);
+  Field(acNumberEditMaxHeight, 76, 31, 60, 21);
   Check(CheckBoxExpandWindow, "Expand Window to Fit", 8, 57, 136);
   Check(CheckBoxShrinkFonts, "Shrink Font to Fit", 8, 76, 136);
   Check(CheckBoxPreferWideWindow, "Prefer Wide Window", 8, 95, 136);
   Check(CheckBoxForceMonitor, "Force Monitor #", 146, 16, 96);
-  Place(acNumberEditMonitorId, 162, 35, 34, 21);
-  acNumberEditMonitorId.SetTabStop(true);
+  Field(acNumberEditMonitorId, 162, 35, 34, 21);
 
   // ---- The page that is never shown ---------------------------------------------------
   Check(CheckBoxFirstUse, "firstust", 8, 8, 97);
