@@ -114,19 +114,31 @@ void KV_RemoveWhitespace(std::string& text) {
 int KV_ReplaceAll(std::string& text, const std::string& pattern, const std::string& replacement,
                   bool skipEscaped) {
   if (pattern.empty()) return 0;
+  size_t at = text.find(pattern);
+  if (at == std::string::npos) return 0;
+  // One pass into a new string: replacing in place moves the rest of the text
+  // on every match, which is quadratic for a long text full of matches.
+  std::string out;
+  out.reserve(text.size());
   int count = 0;
-  size_t from = 0;
-  for (;;) {
-    size_t at = text.find(pattern, from);
-    if (at == std::string::npos) return count;
-    if (skipEscaped && at > 0 && pattern[0] == '\\' && text[at - 1] == '\\') {
-      from = at + 1;
+  size_t copied = 0;  // the text before this offset is in `out`
+  for (; at != std::string::npos; at = text.find(pattern, at)) {
+    out.append(text, copied, at - copied);
+    copied = at;
+    // The byte before the match is the last one written, as it would be in the
+    // text edited in place (it may come from an earlier replacement).
+    if (skipEscaped && !out.empty() && pattern[0] == '\\' && out.back() == '\\') {
+      ++at;
       continue;
     }
-    text.replace(at, pattern.size(), replacement);
+    out += replacement;
     ++count;
-    from = at + replacement.size();
+    at += pattern.size();
+    copied = at;
   }
+  out.append(text, copied, std::string::npos);
+  text.swap(out);
+  return count;
 }
 
 std::string KV_ToLower(std::string text) {
@@ -134,6 +146,17 @@ std::string KV_ToLower(std::string text) {
     if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + ('a' - 'A'));
   }
   return text;
+}
+
+bool KV_StartsWithNoCase(const std::string& text, const char* prefix) {
+  for (size_t i = 0; prefix[i] != '\0'; ++i) {
+    if (i >= text.size()) return false;
+    char a = text[i], b = prefix[i];
+    if (a >= 'A' && a <= 'Z') a = static_cast<char>(a + ('a' - 'A'));
+    if (b >= 'A' && b <= 'Z') b = static_cast<char>(b + ('a' - 'A'));
+    if (a != b) return false;
+  }
+  return true;
 }
 
 void KV_StripQuotes(std::string& text) {

@@ -117,7 +117,7 @@ TEST(Export, FailedExportLeavesTheTargetAndTheBookAsTheyWere) {
   EXPECT_EQ(CountFiles(folder.Path()), 3);  // no temporary file left behind
 }
 
-TEST(Export, DISABLED_LongLineOfEscapesExportsWhole) {
+TEST(Export, LongLineOfEscapesExportsWhole) {
   // Ten megabytes of line-break escapes: the replacement must stay linear.
   std::string quote;
   for (int i = 0; i < 5 * 1024 * 1024; ++i) quote += "\\n";
