@@ -1,19 +1,6 @@
 #include "app/BookLinks.h"
 
-namespace {
-
-bool StartsWithNoCase(const std::string& text, const char* prefix) {
-  size_t i = 0;
-  for (; prefix[i] != '\0'; ++i) {
-    if (i >= text.size()) return false;
-    char c = text[i];
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    if (c != prefix[i]) return false;
-  }
-  return true;
-}
-
-}  // namespace
+#include "kvutils/Kvutils_mini.h"
 
 std::string WebLinkTarget(const std::string& link) {
   const char* blanks = " \t\r\n";
@@ -25,11 +12,11 @@ std::string WebLinkTarget(const std::string& link) {
     // A link is one line of printable text; anything else is no address.
     if (static_cast<unsigned char>(c) < 32 || c == 127) return std::string();
   }
-  if (StartsWithNoCase(url, "http://") || StartsWithNoCase(url, "https://")) {
+  if (KV_StartsWithNoCase(url, "http://") || KV_StartsWithNoCase(url, "https://")) {
     // Something must follow the scheme.
     const size_t schemeEnd = url.find("//") + 2;
     return schemeEnd < url.size() ? url : std::string();
   }
-  if (StartsWithNoCase(url, "www.") && url.size() > 4) return "http://" + url;
+  if (KV_StartsWithNoCase(url, "www.") && url.size() > 4) return "http://" + url;
   return std::string();
 }

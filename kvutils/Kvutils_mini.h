@@ -31,6 +31,8 @@ int KV_ReplaceAll(std::string& text, const std::string& pattern, const std::stri
 
 // ASCII-only lower-casing ('A'-'Z').
 std::string KV_ToLower(std::string text);
+// True when `text` begins with `prefix`, ASCII letters compared without case.
+bool KV_StartsWithNoCase(const std::string& text, const char* prefix);
 // Removes one pair of enclosing double quotes.
 void KV_StripQuotes(std::string& text);
 // Ends the NUL-terminated buffer at the first byte 0x01-0x0D or 0x80-0xFF.

@@ -10,16 +10,6 @@ namespace {
 // Lines are read in pieces of at most 1023 bytes (and a NUL); the file format relies on it.
 const int kLineBufferSize = 1024;
 
-bool StartsWithNoCase(const std::string& text, const char* prefix) {
-  for (size_t i = 0; prefix[i] != '\0'; ++i) {
-    if (i >= text.size()) return false;
-    char c = text[i];
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    if (c != prefix[i]) return false;
-  }
-  return true;
-}
-
 }  // namespace
 
 bool KV_TagValueInLine(const std::string& line, const std::string& tag, std::string* value) {
@@ -68,7 +58,7 @@ bool KV_GetRemoteOverrideWebPage(std::string path, std::string* value) {
 }
 
 bool KV_IsWebAddress(const std::string& address) {
-  return StartsWithNoCase(address, "http://") || StartsWithNoCase(address, "https://");
+  return KV_StartsWithNoCase(address, "http://") || KV_StartsWithNoCase(address, "https://");
 }
 
 int KV_CompareVersions(std::string name, std::string installedVersion, std::string remoteVersion,

@@ -145,6 +145,11 @@ TEST(SmallTextFunctions, LowerEndsWithStripQuotes) {
   EXPECT_FALSE(KV_EndsWithNoCase("readme.txt", "readme.txt"));
   EXPECT_FALSE(KV_EndsWithNoCase("X.TXT", ".TXT"));
   EXPECT_FALSE(KV_EndsWithNoCase("a", "abc"));
+  EXPECT_TRUE(KV_StartsWithNoCase("HTTPS://x", "https://"));
+  EXPECT_TRUE(KV_StartsWithNoCase("text:abc", "TEXT:"));
+  EXPECT_TRUE(KV_StartsWithNoCase("abc", ""));
+  EXPECT_FALSE(KV_StartsWithNoCase("htt", "http"));
+  EXPECT_FALSE(KV_StartsWithNoCase("\xC9t", "\xE9t"));  // only ASCII letters fold
 
   struct Case {
     std::string in, out;
