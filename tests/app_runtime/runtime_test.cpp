@@ -120,13 +120,15 @@ TEST_F(RuntimeTest, NoPasteKeysWhenTheClipboardIsHeldElsewhere) {
       CloseClipboard();
     }
   });
-  ASSERT_EQ(WaitForSingleObject(opened, 5000), WAIT_OBJECT_0);
-  main->PasteQuote();
-  EXPECT_TRUE(sentKeys.empty());
+  // The holder is joined before any assertion can leave the test.
+  const bool held = WaitForSingleObject(opened, 5000) == WAIT_OBJECT_0;
+  if (held) main->PasteQuote();
   SetEvent(release);
   holder.join();
   CloseHandle(opened);
   CloseHandle(release);
+  ASSERT_TRUE(held) << "the clipboard could not be opened by the holder";
+  EXPECT_TRUE(sentKeys.empty());
 
   main->PasteQuote();  // free again
   EXPECT_EQ(sentKeys.size(), 1u);
