@@ -406,9 +406,7 @@ const TShortCut scAlt = 0x8000;
 // msctls_hotkey32 value (HKM_SETHOTKEY: vk | HOTKEYF_* << 8) <-> shortcut word.
 WORD ShortCutToHotKeyValue(TShortCut shortCut);
 TShortCut HotKeyValueToShortCut(WORD value);
-// RegisterHotKey modifiers and key of a shortcut word.
-UINT ShortCutModifiers(TShortCut shortCut);
-UINT ShortCutKey(TShortCut shortCut);
+// RegisterHotKey modifiers and key of a shortcut word: see HotKeyManager.h.
 
 // Hotkey editor ("msctls_hotkey32").
 class THotKey : public TWinControl {

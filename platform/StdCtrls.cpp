@@ -469,16 +469,6 @@ TShortCut HotKeyValueToShortCut(WORD value) {
     return sc;
 }
 
-UINT ShortCutModifiers(TShortCut sc) {
-    UINT mods = 0;
-    if (sc & scShift) mods |= MOD_SHIFT;
-    if (sc & scCtrl) mods |= MOD_CONTROL;
-    if (sc & scAlt) mods |= MOD_ALT;
-    return mods;
-}
-
-UINT ShortCutKey(TShortCut sc) { return sc & 0xFF; }
-
 THotKey::THotKey(TWinControl* parent, const std::string& name) : TWinControl(parent, name) {
     tabStop_ = true;
 }

@@ -5,6 +5,7 @@
 #include <windowsx.h>
 #include "platform/Application.h"
 #include "platform/Forms.h"
+#include "platform/HotKeyManager.h"
 #include "platform/Seams.h"
 
 namespace {
@@ -182,8 +183,8 @@ TEST(Controls, HotKeyWordConversions) {
     for (const Case& c : cases) {
         EXPECT_EQ(c.control, ShortCutToHotKeyValue(c.shortCut));
         EXPECT_EQ(c.shortCut, HotKeyValueToShortCut(c.control));
-        EXPECT_EQ(c.mods, ShortCutModifiers(c.shortCut));
-        EXPECT_EQ(c.shortCut & 0xFFu, ShortCutKey(c.shortCut));
+        EXPECT_EQ(c.mods, HotKeyShortcutToModifiers(c.shortCut));
+        EXPECT_EQ(c.shortCut & 0xFFu, HotKeyShortcutToVirtualKey(c.shortCut));
     }
 }
 
