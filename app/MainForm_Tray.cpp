@@ -51,7 +51,8 @@ void TMainForm::HideToTray() {
   RestoreForegroundWindow();
   acTrayIcon.MinimizeToTray();
   Application.Minimize();
-  TrimWorkingSet();
+  // During the start-up the one trim comes at its end, once the books are loaded.
+  if (StartUpDone) TrimWorkingSet();
 }
 
 void TMainForm::TrimWorkingSet() {
