@@ -6,11 +6,18 @@
 #include <cstdlib>
 #include <cerrno>
 
-#include "kvutils/Kvutils_mini.h"
-
 namespace {
 
 unsigned char FoldUpper(unsigned char c) { return (c >= 'a' && c <= 'z') ? c - 32 : c; }
+
+// The codec keeps its own case folding: it builds without the utility library too.
+bool StartsWithNoCase(const std::string& s, const char* prefix) {
+  size_t i = 0;
+  for (; prefix[i]; ++i) {
+    if (i >= s.size() || FoldUpper(s[i]) != FoldUpper(prefix[i])) return false;
+  }
+  return true;
+}
 
 int HexDigit(char c) {
   if (c >= '0' && c <= '9') return c - '0';
@@ -206,11 +213,11 @@ TrsValue TrsParseValue(const std::string& text) {
     if (!hasSeparator && ParseDecimal(text, n)) return TrsValue::FromInt(n);
     return TrsValue::FromLiteral(text);  // a float, or digits beyond 64 bits
   }
-  if (KV_StartsWithNoCase(text, "text:")) return TrsValue::FromString(DecodeText(text.substr(5)));
+  if (StartsWithNoCase(text, "text:")) return TrsValue::FromString(DecodeText(text.substr(5)));
   static const char* const literalPrefixes[] = {"curr:", "date:",  "fxdate:", "hex:",
                                                 "int64:", "point:"};
   for (const char* p : literalPrefixes)
-    if (KV_StartsWithNoCase(text, p)) return TrsValue::FromLiteral(text);
+    if (StartsWithNoCase(text, p)) return TrsValue::FromLiteral(text);
   if (TrsNameEqual(text, "True") || TrsNameEqual(text, "False")) return TrsValue::FromLiteral(text);
   return TrsValue::FromString(text);
 }
