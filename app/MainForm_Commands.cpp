@@ -90,9 +90,12 @@ void TMainForm::PreferencesItemClick(TComponent*) {
     OptionsForm->BringToFront();
     return;
   }
-  // No result: the program was ended while the dialog was open (Exit from the tray, the
-  // session ending), so it was never closed; the book switches are kept all the same.
-  if (OptionsForm->ShowModal() == mrNone) OptionsForm->StoreDisabledBooks();
+  const int result = OptionsForm->ShowModal();
+  // Ended by the program's exit: that stored the dialog's choices and saved already.
+  if (ExitRequested) return;
+  // No result: the loop was ended from outside (the quit message), so the dialog was
+  // never closed; the book switches are kept all the same.
+  if (result == mrNone) OptionsForm->StoreDisabledBooks();
   SaveOptions();
 }
 

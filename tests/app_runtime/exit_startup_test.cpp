@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <cstdio>
+#include <cstdlib>
+
 #include "kvutils/Kvutils_win_mini.h"
 #include "tests/app_runtime/runtime_fixture.h"
 
@@ -147,6 +150,25 @@ TEST_F(RuntimeTest, ProgramConstructionInPortableModeWritesTheUserQuoteFileOnce)
   main->ConstructProgram();
   KV_SetModuleFileNameQuery(nullptr);
   EXPECT_EQ(ReadFileBytes(path), "my own quotes\r\n") << "an existing file is never rewritten";
+}
+
+// Exit from the tray while Preferences is open: the exit stores the dialog's book
+// choices and saves, and the dialog's caller saves no second time after it (a failed
+// save is reported once). Run in a child process: the exit ends the message loop.
+TEST_F(RuntimeTest, ExitWithPreferencesOpenSavesOnce) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        ScanAndApply();
+        main->ConfigFolder = folder + "no\\such\\folder\\";
+        main->SetIniFileLocation();
+        Application.SetMainForm(main.get());
+        PostMessageA(main->Handle(), WM_USER, 98, 99);
+        main->PreferencesItemClick(nullptr);  // the request arrives while the dialog runs
+        for (const std::string& text : messageBoxes) std::fprintf(stderr, "box: %s\n", text.c_str());
+        std::exit(main->ExitRequested && messageBoxes.size() == 1 ? 0 : 1);
+      },
+      ::testing::ExitedWithCode(0), "");
 }
 
 // Runs last in this program: it ends the application object's message loop for good.
