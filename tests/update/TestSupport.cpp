@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "tests/support/WinTestTools.h"
 #include "update/Kvutils_vmu.h"
 
 namespace updtest {
@@ -34,13 +35,6 @@ std::string TempDir::Write(const std::string& name, const std::string& bytes) co
   return path;
 }
 
-bool WriteFileBytes(const std::string& path, const std::string& bytes) {
-  FILE* out = std::fopen(path.c_str(), "wb");
-  if (out == nullptr) return false;
-  const bool ok = std::fwrite(bytes.data(), 1, bytes.size(), out) == bytes.size();
-  return std::fclose(out) == 0 && ok;
-}
-
 bool ReadFileBytes(const std::string& path, std::string* bytes) {
   FILE* in = std::fopen(path.c_str(), "rb");
   if (in == nullptr) return false;
@@ -50,26 +44,6 @@ bool ReadFileBytes(const std::string& path, std::string* bytes) {
   while ((n = std::fread(buffer, 1, sizeof buffer, in)) > 0) bytes->append(buffer, n);
   std::fclose(in);
   return true;
-}
-
-void RemoveTree(const std::string& path) {
-  WIN32_FIND_DATAA data;
-  HANDLE search = FindFirstFileA((path + "\\*").c_str(), &data);
-  if (search != INVALID_HANDLE_VALUE) {
-    do {
-      const std::string name = data.cFileName;
-      if (name == "." || name == "..") continue;
-      const std::string child = path + "\\" + name;
-      if (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
-        RemoveTree(child);
-      } else {
-        SetFileAttributesA(child.c_str(), FILE_ATTRIBUTE_NORMAL);
-        DeleteFileA(child.c_str());
-      }
-    } while (FindNextFileA(search, &data));
-    FindClose(search);
-  }
-  RemoveDirectoryA(path.c_str());
 }
 
 bool WaitForFile(const std::string& path, unsigned deadlineMs) {

@@ -31,9 +31,7 @@ class TempDir {
   std::string path_;
 };
 
-bool WriteFileBytes(const std::string& path, const std::string& bytes);
 bool ReadFileBytes(const std::string& path, std::string* bytes);
-void RemoveTree(const std::string& path);
 // Polls for the file (deadline in milliseconds); true when it appeared.
 bool WaitForFile(const std::string& path, unsigned deadlineMs);
 // The folder of the running test program, without trailing backslash.
