@@ -16,16 +16,6 @@
 #include "platform/Seams.h"
 #include "tests/support/WinTestTools.h"
 
-inline std::string MakeTempFolder(const char* prefix) {
-  static int counter = 0;
-  char base[MAX_PATH];
-  GetTempPathA(MAX_PATH, base);
-  std::string folder = std::string(base) + prefix + std::to_string(GetCurrentProcessId()) + "_" +
-                       std::to_string(GetTickCount()) + "_" + std::to_string(++counter) + "\\";
-  CreateDirectoryA(folder.c_str(), nullptr);
-  return folder;
-}
-
 class RuntimeTest : public ::testing::Test {
 protected:
   void SetUp() override {

@@ -170,14 +170,7 @@ TEST(SettingsPlacement, TenFieldsOnly) {
 // A fresh folder under the temp path, removed with everything in it.
 class TempFolder {
  public:
-  TempFolder() {
-    char base[MAX_PATH];
-    GetTempPathA(MAX_PATH, base);
-    path_ = std::string(base) + "orvane_settings_" + std::to_string(GetCurrentProcessId()) + "_" +
-            std::to_string(GetTickCount());
-    CreateDirectoryA(path_.c_str(), nullptr);
-    path_ += "\\";
-  }
+  TempFolder() : path_(MakeTempFolder("orvane_settings_")) {}
   ~TempFolder() { RemoveTree(path_); }
   const std::string& Path() const { return path_; }
 

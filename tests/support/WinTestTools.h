@@ -55,6 +55,21 @@ inline void RemoveTree(std::string folder) {
   RemoveDirectoryA(folder.c_str());
 }
 
+// A new folder under the temp folder, named after the prefix, this process and a
+// counter; returned with its trailing backslash.
+inline std::string MakeTempFolder(const char* prefix) {
+  static int counter = 0;
+  char base[MAX_PATH];
+  GetTempPathA(MAX_PATH, base);
+  for (;;) {
+    std::string folder = std::string(base) + prefix + std::to_string(GetCurrentProcessId()) + "_" +
+                         std::to_string(GetTickCount()) + "_" + std::to_string(++counter) + "\\";
+    if (CreateDirectoryA(folder.c_str(), nullptr) || GetLastError() != ERROR_ALREADY_EXISTS) {
+      return folder;
+    }
+  }
+}
+
 inline void PumpPending() {
   MSG msg;
   while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
