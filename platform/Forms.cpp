@@ -88,24 +88,22 @@ SIZE TForm::OuterSizeForClient(int clientWidth, int clientHeight) const {
     return SIZE{r.right - r.left, r.bottom - r.top};
 }
 
+// The client area of the window on screen; false without a window, or while it is
+// minimized (its client area is then empty): the stored size tells then.
+static bool ShownClientRect(HWND hwnd, RECT& r) {
+    return hwnd && !IsIconic(hwnd) && GetClientRect(hwnd, &r);
+}
+
 int TForm::ClientWidth() const {
-    if (hwnd_ && !IsIconic(hwnd_)) {
-        RECT r;
-        GetClientRect(hwnd_, &r);
-        return r.right;
-    }
-    SIZE frame = OuterSizeForClient(0, 0);
-    return width_ - frame.cx;
+    RECT r;
+    if (ShownClientRect(hwnd_, r)) return r.right;
+    return width_ - OuterSizeForClient(0, 0).cx;
 }
 
 int TForm::ClientHeight() const {
-    if (hwnd_ && !IsIconic(hwnd_)) {
-        RECT r;
-        GetClientRect(hwnd_, &r);
-        return r.bottom;
-    }
-    SIZE frame = OuterSizeForClient(0, 0);
-    return height_ - frame.cy;
+    RECT r;
+    if (ShownClientRect(hwnd_, r)) return r.bottom;
+    return height_ - OuterSizeForClient(0, 0).cy;
 }
 
 void TForm::SetClientSize(int width, int height) {
