@@ -1,5 +1,6 @@
 // The text quote file: plain layout (one quote per line), fortune layout
 // (entries between "%" lines), comment lines and the header line.
+#include <climits>
 #include <cstring>
 #include <exception>
 #include <string_view>
@@ -80,7 +81,10 @@ bool BookStore::LoadTextQuoteFile(const char* filePath, bool storeText, bool rea
   books::TextFileReader reader(storeText ? static_cast<size_t>(-1) : books::kBoundedLineKeep,
                                books::kBlankTabCr);
   if (!reader.Open(filePath)) return false;
-  const int fileSize = storeText ? KV_GetFileSize(filePath) : 0;
+  // The size the reader learned when it opened the file; a book of 2 GB or
+  // more reserves nothing.
+  const long long size = storeText ? reader.Size() : 0;
+  const int fileSize = size > 0 && size <= INT_MAX ? static_cast<int>(size) : 0;
   if (fileSize > 0) quotes.reserve_text(static_cast<size_t>(fileSize));
   path = filePath;
   quoteCount = 0;

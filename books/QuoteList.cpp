@@ -28,7 +28,7 @@ void QuoteList::push_back(std::string_view text) {
   if (blocks_.size() == blocks_.capacity()) blocks_.reserve(blocks_.empty() ? 16 : blocks_.size() * 2);
   if ((count_ >> kChunkShift) == chunks_.size()) {
     if (chunks_.size() == chunks_.capacity()) chunks_.reserve(chunks_.empty() ? 16 : chunks_.size() * 2);
-    chunks_.emplace_back(new std::string_view[kChunk]);
+    chunks_.emplace_back(new Span[kChunk]);
   }
   char* at;
   bool shared = true;
@@ -59,12 +59,12 @@ void QuoteList::push_back(std::string_view text) {
     room_ -= text.size();
   }
   if (!text.empty()) std::memcpy(at, text.data(), text.size());
-  chunks_[count_ >> kChunkShift][count_ & (kChunk - 1)] = std::string_view(at, text.size());
+  chunks_[count_ >> kChunkShift][count_ & (kChunk - 1)] = Span{at, text.size()};
   ++count_;
 }
 
 void QuoteList::clear() {
-  std::vector<std::unique_ptr<std::string_view[]>>().swap(chunks_);
+  std::vector<std::unique_ptr<Span[]>>().swap(chunks_);
   std::vector<std::unique_ptr<char[]>>().swap(blocks_);
   count_ = 0;
   current_ = nullptr;

@@ -22,7 +22,8 @@ class QuoteList {
   bool empty() const { return count_ == 0; }
   // The quote's text; valid until the list is cleared or destroyed.
   std::string_view operator[](size_t index) const {
-    return chunks_[index >> kChunkShift][index & (kChunk - 1)];
+    const Span& span = chunks_[index >> kChunkShift][index & (kChunk - 1)];
+    return std::string_view(span.data, span.size);
   }
 
   // Appends a copy of the text. Strong guarantee: on bad_alloc no quote is added.
@@ -41,7 +42,14 @@ class QuoteList {
   static constexpr size_t kChunk = size_t{1} << kChunkShift;
 
   std::vector<std::unique_ptr<char[]>> blocks_;
-  std::vector<std::unique_ptr<std::string_view[]>> chunks_;  // kChunk spans each
+  // A plain pair, so a new chunk is not written over before use: a small book
+  // touches only the pages of the spans it fills.
+  struct Span {
+    const char* data;
+    size_t size;
+  };
+
+  std::vector<std::unique_ptr<Span[]>> chunks_;  // kChunk spans each
   size_t count_ = 0;
   char* current_ = nullptr;  // the block short quotes are packed into
   size_t used_ = 0;          // bytes used in it

@@ -24,6 +24,23 @@ constexpr ByteSet MakeBlankTabCr() {
 
 constexpr ByteSet kBlankTabCrSet = MakeBlankTabCr();
 
+// Positions beyond 2 GB too (long is 32 bits on Windows).
+int FileSeek(std::FILE* file, long long offset, int origin) {
+#ifdef _WIN32
+  return _fseeki64(file, offset, origin);
+#else
+  return fseeko(file, static_cast<off_t>(offset), origin);
+#endif
+}
+
+long long FileTell(std::FILE* file) {
+#ifdef _WIN32
+  return _ftelli64(file);
+#else
+  return static_cast<long long>(ftello(file));
+#endif
+}
+
 }  // namespace
 
 const bool* const kBlankTabCr = kBlankTabCrSet.flags;
@@ -41,7 +58,17 @@ bool TextFileReader::Open(const char* path) {
   if (file_ == nullptr) return false;
   // The reader keeps its own buffer; stdio's would only add a copy.
   std::setvbuf(file_, nullptr, _IONBF, 0);
+  size_ = -1;
+  if (FileSeek(file_, 0, SEEK_END) == 0) {
+    size_ = FileTell(file_);
+    if (FileSeek(file_, 0, SEEK_SET) != 0) {
+      std::fclose(file_);
+      file_ = nullptr;
+      return false;
+    }
+  }
   pos_ = end_ = 0;
+  readSoFar_ = 0;
   nextRead_ = kFirstRead;
   atEnd_ = failed_ = false;
   return true;
@@ -51,25 +78,41 @@ bool TextFileReader::Rewind() {
   if (file_ == nullptr || std::fseek(file_, 0, SEEK_SET) != 0) return false;
   std::clearerr(file_);
   pos_ = end_ = 0;
+  readSoFar_ = 0;
   atEnd_ = failed_ = false;
   return true;
 }
 
 bool TextFileReader::Fill() {
   if (atEnd_ || file_ == nullptr) return false;
-  if (buffer_.size() < nextRead_) buffer_.resize(nextRead_);
-  size_t got = std::fread(buffer_.data(), 1, nextRead_, file_);
-  // The large buffer only once a read came back full: a small book never
-  // allocates and zero-fills it just to find the end of the file.
-  if (got == nextRead_) nextRead_ = kBlockRead;
+  // Asks for no more than the rest of the file and one byte (a file that grew
+  // is read on in further reads): Wine touches every page of the buffer a read
+  // is given, and a page touched the first time is costly.
+  size_t want = nextRead_;
+  if (size_ >= 0) {
+    const long long left = size_ > readSoFar_ ? size_ - readSoFar_ : 0;
+    if (left < static_cast<long long>(want)) want = static_cast<size_t>(left) + 1;
+  }
+  if (capacity_ < want) {
+    buffer_.reset(new char[want]);
+    capacity_ = want;
+  }
+  size_t got = std::fread(buffer_.get(), 1, want, file_);
+  readSoFar_ += static_cast<long long>(got);
+  // The large reads only once a read came back full: a small book never asks
+  // for them just to find the end of the file.
+  if (got == want) {
+    nextRead_ = kBlockRead;
+    if (size_ >= 0 && readSoFar_ > size_) size_ = -1;  // the file grew: its size is not known
+  }
   if (got == 0) {
     atEnd_ = true;
     if (std::ferror(file_)) failed_ = true;
     return false;
   }
   // Text mode: Ctrl-Z ends the file.
-  if (const void* z = std::memchr(buffer_.data(), 0x1A, got)) {
-    got = static_cast<size_t>(static_cast<const char*>(z) - buffer_.data());
+  if (const void* z = std::memchr(buffer_.get(), 0x1A, got)) {
+    got = static_cast<size_t>(static_cast<const char*>(z) - buffer_.get());
     atEnd_ = true;
     if (got == 0) return false;
   }
@@ -107,7 +150,7 @@ bool TextFileReader::Next(TextLine& line) {
   bool started = false;
   for (;;) {
     if (pos_ == end_ && !Fill()) break;
-    const char* start = buffer_.data() + pos_;
+    const char* start = buffer_.get() + pos_;
     size_t avail = end_ - pos_;
     const char* lf = static_cast<const char*>(std::memchr(start, '\n', avail));
     if (lf == nullptr) {

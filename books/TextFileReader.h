@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -48,6 +49,8 @@ class TextFileReader {
   bool Next(TextLine& line);
   // A read error ended the file early.
   bool Failed() const { return failed_; }
+  // The file's size when it was opened; -1 when it cannot be told.
+  long long Size() const { return size_; }
   void SetLineBytesSink(LineBytesSink* sink) { sink_ = sink; }
 
  private:
@@ -55,10 +58,14 @@ class TextFileReader {
   void Keep(const char* data, size_t size);
 
   std::FILE* file_ = nullptr;
-  std::vector<char> buffer_;
+  // Not zero-filled: only the bytes the reads bring in are touched.
+  std::unique_ptr<char[]> buffer_;
+  size_t capacity_ = 0;
   size_t pos_ = 0;
   size_t end_ = 0;
   size_t nextRead_ = 0;
+  long long size_ = -1;      // the file's size at Open; -1 when unknown
+  long long readSoFar_ = 0;  // bytes read since Open or Rewind
   bool atEnd_ = false;
   bool failed_ = false;
   size_t keepLimit_;
