@@ -3,6 +3,8 @@
 #include <commdlg.h>
 #include <vector>
 
+#include "platform/SystemDlls.h"
+
 TFontDialog::TFontDialog(TComponent* owner, const std::string& name) : TComponent(owner, name) {}
 
 bool TFontDialog::Execute(HWND owner) {
@@ -13,7 +15,7 @@ bool TFontDialog::Execute(HWND owner) {
     cf.lpLogFont = &lf;
     cf.Flags = CF_SCREENFONTS | CF_EFFECTS | CF_INITTOLOGFONTSTRUCT;
     cf.rgbColors = ColorToRGB(font_.Color());
-    if (!ChooseFontA(&cf)) return false;
+    if (!SystemChooseFont(&cf)) return false;
     font_.FromLogFont(lf);
     font_.SetColor(static_cast<TColor>(cf.rgbColors));
     return true;
@@ -55,7 +57,7 @@ bool TOpenDialog::Run(HWND owner, bool save) {
     if (options_ & ofFileMustExist) ofn.Flags |= OFN_FILEMUSTEXIST;
     if (options_ & ofPathMustExist) ofn.Flags |= OFN_PATHMUSTEXIST;
     if (options_ & ofNoChangeDir) ofn.Flags |= OFN_NOCHANGEDIR;
-    BOOL ok = save ? GetSaveFileNameA(&ofn) : GetOpenFileNameA(&ofn);
+    BOOL ok = save ? SystemGetSaveFileName(&ofn) : SystemGetOpenFileName(&ofn);
     if (!ok) return false;
     fileName_ = file.data();
     return true;

@@ -7,6 +7,7 @@
 
 #include "platform/Menus.h"
 #include "platform/Seams.h"
+#include "platform/SystemDlls.h"
 
 namespace {
 
@@ -29,7 +30,7 @@ bool RegisterTrayClass(HINSTANCE instance) {
 TacTrayIcon::TacTrayIcon() {
   PlaySystemSound = [](const char* alias) {
     // No default beep when the user's scheme has no sound for the event.
-    PlaySoundA(alias, nullptr, SND_ALIAS | SND_ASYNC | SND_NODEFAULT);
+    SystemPlaySound(alias, nullptr, SND_ALIAS | SND_ASYNC | SND_NODEFAULT);
   };
 }
 

@@ -7,6 +7,7 @@
 
 #include "platform/Application.h"
 #include "platform/Seams.h"
+#include "platform/SystemDlls.h"
 
 namespace {
 
@@ -69,13 +70,13 @@ void TacWavPlayer::Play() {
   const char* buffer = WaveSound.Data().data();
   // Any earlier sound is cut off by the new one; remember which buffer is in use.
   g_playingBuffer = buffer;
-  if (!PlaySoundA(buffer, nullptr, SND_MEMORY | SND_ASYNC | SND_NODEFAULT)) {
+  if (!SystemPlaySound(buffer, nullptr, SND_MEMORY | SND_ASYNC | SND_NODEFAULT)) {
     g_playingBuffer = nullptr;
   }
 }
 
 void TacWavPlayer::Stop() {
   if (!IsPlayingOwnSound()) return;
-  PlaySoundA(nullptr, nullptr, 0);
+  SystemPlaySound(nullptr, nullptr, 0);
   g_playingBuffer = nullptr;
 }

@@ -6,6 +6,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 
 #include "kvutils/Kvutils_mini.h"
 #include "kvutils/Kvutils_win.h"
@@ -90,13 +91,31 @@ class BoundedDownload : public IBindStatusCallback, public IHttpNegotiate {
   bool timedOut_ = false;
 };
 
+// URLDownloadToCacheFileA, with its DLL loaded from the system folder on the
+// first download instead of at start-up (it brings the Internet libraries in);
+// E_NOTIMPL when it cannot be had.
+HRESULT DownloadToCacheFile(const char* address, char* buffer, DWORD size, DWORD flags,
+                            IBindStatusCallback* callback) {
+  using Fn = HRESULT(WINAPI*)(LPUNKNOWN, LPCSTR, LPSTR, DWORD, DWORD, LPBINDSTATUSCALLBACK);
+  static const Fn fn = []() -> Fn {
+    char folder[MAX_PATH];
+    UINT n = GetSystemDirectoryA(folder, MAX_PATH);
+    if (n == 0 || n >= MAX_PATH) return nullptr;
+    HMODULE module = LoadLibraryA((std::string(folder, n) + "\\urlmon.dll").c_str());
+    FARPROC proc = module ? GetProcAddress(module, "URLDownloadToCacheFileA") : nullptr;
+    // Through the generic function pointer type, which converts to any other.
+    return reinterpret_cast<Fn>(reinterpret_cast<void (*)()>(proc));
+  }();
+  return fn ? fn(nullptr, address, buffer, size, flags, callback) : E_NOTIMPL;
+}
+
 // One blocking download into the Internet cache; the cache file's path on success.
 bool DownloadToCache(const std::string& address, std::string* localPath) {
   const HRESULT init = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
   char buffer[MAX_PATH] = {0};
   BoundedDownload* watch = new BoundedDownload(g_timeLimitMs);
-  const HRESULT hr = URLDownloadToCacheFileA(nullptr, address.c_str(), buffer, MAX_PATH,
-                                             BINDF_GETNEWESTVERSION, watch);
+  const HRESULT hr = DownloadToCacheFile(address.c_str(), buffer, MAX_PATH,
+                                         BINDF_GETNEWESTVERSION, watch);
   const bool ok = hr == S_OK && !watch->Failed();
   watch->Release();
   if (SUCCEEDED(init)) CoUninitialize();
