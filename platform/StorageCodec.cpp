@@ -1,0 +1,331 @@
+#include "platform/StorageCodec.h"
+
+#include <algorithm>
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <cerrno>
+
+namespace {
+
+unsigned char FoldUpper(unsigned char c) { return (c >= 'a' && c <= 'z') ? c - 32 : c; }
+
+// The codec keeps its own case folding: it builds without the utility library too.
+bool StartsWithNoCase(const std::string& s, const char* prefix) {
+  size_t i = 0;
+  for (; prefix[i]; ++i) {
+    if (i >= s.size() || FoldUpper(s[i]) != FoldUpper(prefix[i])) return false;
+  }
+  return true;
+}
+
+int HexDigit(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+// Optional sign, then decimal digits only; false when anything else or overflow.
+bool ParseDecimal(const std::string& s, long long& out) {
+  size_t i = 0;
+  if (i < s.size() && (s[i] == '+' || s[i] == '-')) ++i;
+  if (i == s.size()) return false;
+  for (size_t j = i; j < s.size(); ++j)
+    if (s[j] < '0' || s[j] > '9') return false;
+  errno = 0;
+  char* end = nullptr;
+  long long v = std::strtoll(s.c_str(), &end, 10);
+  if (errno == ERANGE || end != s.c_str() + s.size()) return false;
+  out = v;
+  return true;
+}
+
+// Digits with an optional sign and at most one decimal separator.
+bool LooksNumeric(const std::string& s, bool& hasSeparator) {
+  size_t i = 0, digits = 0, seps = 0;
+  if (i < s.size() && (s[i] == '+' || s[i] == '-')) ++i;
+  for (; i < s.size(); ++i) {
+    if (s[i] >= '0' && s[i] <= '9') ++digits;
+    else if (s[i] == '.') ++seps;
+    else return false;
+  }
+  hasSeparator = seps == 1;
+  return digits > 0 && seps <= 1;
+}
+
+std::string DecodeText(const std::string& s) {
+  std::string out;
+  size_t i = 0;
+  if (!s.empty() && s[0] == '"') i = 1;
+  while (i < s.size()) {
+    char c = s[i];
+    if (c == '"' && i + 1 == s.size()) break;  // closing quote at the line's end
+    if (c == '$') {
+      if (i + 1 < s.size() && s[i + 1] == '$') {
+        out += '$';
+        i += 2;
+        continue;
+      }
+      if (i + 2 < s.size() && HexDigit(s[i + 1]) >= 0 && HexDigit(s[i + 2]) >= 0) {
+        out += static_cast<char>(HexDigit(s[i + 1]) * 16 + HexDigit(s[i + 2]));
+        i += 3;
+        continue;
+      }
+    }
+    out += c;
+    ++i;
+  }
+  return out;
+}
+
+bool IsTrimmable(unsigned char c) { return c <= ' ' || c == 127; }
+
+std::string TrimLine(const std::string& s) {
+  size_t b = 0, e = s.size();
+  while (b < e && IsTrimmable(s[b])) ++b;
+  while (e > b && IsTrimmable(s[e - 1])) --e;
+  return s.substr(b, e - b);
+}
+
+}  // namespace
+
+// ---- TrsValue --------------------------------------------------------------
+
+TrsValue TrsValue::FromString(std::string s) {
+  TrsValue v;
+  v.kind = String;
+  v.text = std::move(s);
+  return v;
+}
+
+TrsValue TrsValue::FromInt(long long n) {
+  TrsValue v;
+  v.kind = Integer;
+  v.number = n;
+  return v;
+}
+
+TrsValue TrsValue::FromLiteral(std::string s) {
+  TrsValue v;
+  v.kind = Literal;
+  v.text = std::move(s);
+  return v;
+}
+
+bool TrsValue::ToInteger(long long& out) const {
+  if (kind == Integer) {
+    out = number;
+    return true;
+  }
+  return ParseDecimal(TrimLine(text), out);
+}
+
+bool TrsValue::ToBool(bool& out) const {
+  if (kind == Integer) {
+    if (number != 0 && number != 1) return false;
+    out = number == 1;
+    return true;
+  }
+  if (TrsNameEqual(text, "True")) {
+    out = true;
+    return true;
+  }
+  if (TrsNameEqual(text, "False")) {
+    out = false;
+    return true;
+  }
+  return false;
+}
+
+std::string TrsValue::ToText() const { return kind == Integer ? std::to_string(number) : text; }
+
+bool TrsValue::operator==(const TrsValue& o) const {
+  return kind == o.kind && (kind == Integer ? number == o.number : text == o.text);
+}
+
+// ---- Sections --------------------------------------------------------------
+
+bool TrsNameLess(const std::string& a, const std::string& b) {
+  size_t n = std::min(a.size(), b.size());
+  for (size_t i = 0; i < n; ++i) {
+    unsigned char x = FoldUpper(a[i]), y = FoldUpper(b[i]);
+    if (x != y) return x < y;
+  }
+  return a.size() < b.size();
+}
+
+bool TrsNameEqual(const std::string& a, const std::string& b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i)
+    if (FoldUpper(a[i]) != FoldUpper(b[i])) return false;
+  return true;
+}
+
+const TrsValue* TrsSection::Find(const std::string& key) const {
+  for (const TrsKey& k : keys)
+    if (TrsNameEqual(k.name, key)) return &k.value;
+  return nullptr;
+}
+
+void TrsSection::Set(const std::string& key, const TrsValue& value) {
+  for (TrsKey& k : keys) {
+    if (TrsNameEqual(k.name, key)) {
+      k.value = value;
+      return;
+    }
+  }
+  keys.push_back({key, value});
+}
+
+bool TrsSection::Remove(const std::string& key) {
+  for (auto it = keys.begin(); it != keys.end(); ++it) {
+    if (TrsNameEqual(it->name, key)) {
+      keys.erase(it);
+      return true;
+    }
+  }
+  return false;
+}
+
+// ---- Codec -----------------------------------------------------------------
+
+TrsValue TrsParseValue(const std::string& text) {
+  if (text.empty()) return TrsValue::FromString("");
+  if (text.size() >= 2 && text.front() == '"' && text.back() == '"')
+    return TrsValue::FromString(text.substr(1, text.size() - 2));
+  bool hasSeparator = false;
+  if (LooksNumeric(text, hasSeparator)) {
+    long long n = 0;
+    if (!hasSeparator && ParseDecimal(text, n)) return TrsValue::FromInt(n);
+    return TrsValue::FromLiteral(text);  // a float, or digits beyond 64 bits
+  }
+  if (StartsWithNoCase(text, "text:")) return TrsValue::FromString(DecodeText(text.substr(5)));
+  static const char* const literalPrefixes[] = {"curr:", "date:",  "fxdate:", "hex:",
+                                                "int64:", "point:"};
+  for (const char* p : literalPrefixes)
+    if (StartsWithNoCase(text, p)) return TrsValue::FromLiteral(text);
+  if (TrsNameEqual(text, "True") || TrsNameEqual(text, "False")) return TrsValue::FromLiteral(text);
+  return TrsValue::FromString(text);
+}
+
+std::string TrsFormatValue(const TrsValue& value) {
+  switch (value.kind) {
+    case TrsValue::Integer: {
+      char buffer[32];
+      if (value.number >= INT_MIN && value.number <= INT_MAX)
+        std::snprintf(buffer, sizeof buffer, "%d", static_cast<int>(value.number));
+      else
+        std::snprintf(buffer, sizeof buffer, "%lld", value.number);
+      return buffer;
+    }
+    case TrsValue::Literal:
+      return value.text;
+    case TrsValue::String:
+      break;
+  }
+  const std::string& s = value.text;
+  if (s.empty()) return "";
+  bool control = false;
+  for (unsigned char c : s)
+    if (c < 32) control = true;
+  if (!control) return "\"" + s + "\"";
+  std::string out = "text:\"";
+  static const char hex[] = "0123456789ABCDEF";
+  for (unsigned char c : s) {
+    if (c == '$') {
+      out += "$$";
+    } else if (c < 32) {
+      out += '$';
+      out += hex[c >> 4];
+      out += hex[c & 15];
+    } else {
+      out += static_cast<char>(c);
+    }
+  }
+  out += '"';
+  return out;
+}
+
+TrsSections TrsParseIni(const std::string& fileText) {
+  TrsSections sections;
+  TrsSection* current = nullptr;
+  bool started = false;
+  size_t pos = 0;
+  while (pos <= fileText.size()) {
+    size_t end = fileText.find('\n', pos);
+    if (end == std::string::npos) end = fileText.size();
+    std::string raw = fileText.substr(pos, end - pos);
+    pos = end + 1;
+    if (!started) {
+      if (raw.empty() || raw[0] != '[') continue;
+      started = true;
+    }
+    std::string line = TrimLine(raw);
+    if (line.empty()) continue;
+    if (line.front() == '[' && line.back() == ']' && line.size() >= 2) {
+      std::string name = line.substr(1, line.size() - 2);
+      current = nullptr;
+      for (TrsSection& s : sections)
+        if (TrsNameEqual(s.name, name)) current = &s;
+      if (!current) {
+        sections.push_back({name, {}});
+        current = &sections.back();
+      }
+      continue;
+    }
+    size_t eq = line.find('=');
+    if (eq == std::string::npos) continue;
+    char first = line.front();
+    if (first == '#' || first == '/' || first == ';' || first == '\\') continue;
+    if (!current) continue;
+    current->Set(line.substr(0, eq), TrsParseValue(line.substr(eq + 1)));
+  }
+  return sections;
+}
+
+std::string TrsFormatIni(const TrsSections& sections) {
+  std::vector<const TrsSection*> order;
+  for (const TrsSection& s : sections)
+    if (!s.keys.empty()) order.push_back(&s);
+  std::stable_sort(order.begin(), order.end(), [](const TrsSection* a, const TrsSection* b) {
+    return TrsNameLess(a->name, b->name);
+  });
+  std::string out;
+  for (const TrsSection* s : order) {
+    out += "[" + s->name + "]\r\n";
+    std::vector<const TrsKey*> keys;
+    for (const TrsKey& k : s->keys) keys.push_back(&k);
+    std::stable_sort(keys.begin(), keys.end(),
+                     [](const TrsKey* a, const TrsKey* b) { return TrsNameLess(a->name, b->name); });
+    for (const TrsKey* k : keys) out += k->name + "=" + TrsFormatValue(k->value) + "\r\n";
+    out += "\r\n";
+  }
+  // The file is the body followed by one line end; the body's last line is the
+  // last block's empty line, so a non-empty file ends in CR LF CR LF.
+  if (out.size() >= 2) out.resize(out.size() - 2);
+  out += "\r\n";
+  return out;
+}
+
+bool TrsParsePlacement(const std::string& text, int fields[10]) {
+  std::vector<std::string> parts;
+  size_t start = 0;
+  for (;;) {
+    size_t comma = text.find(',', start);
+    parts.push_back(text.substr(start, comma == std::string::npos ? std::string::npos : comma - start));
+    if (comma == std::string::npos) break;
+    start = comma + 1;
+  }
+  if (parts.size() != 10) return false;
+  int values[10];
+  for (int i = 0; i < 10; ++i) {
+    long long v = 0;
+    if (!ParseDecimal(TrimLine(parts[i]), v) || v < INT_MIN || v > INT_MAX) return false;
+    values[i] = static_cast<int>(v);
+  }
+  std::copy(values, values + 10, fields);
+  return true;
+}
+
+std::string TrsTrimLine(const std::string& text) { return TrimLine(text); }
