@@ -3,10 +3,9 @@
 #include "app/MainFormUnit.h"
 
 #include "app/OptionSettings.h"
+#include "resources/resource.h"
 
-#ifndef ORVANE_HOMEPAGE_URL
-#define ORVANE_HOMEPAGE_URL "https://www.orvane.app/"
-#endif
+// The home page is a build setting, shared with the shipped books and update-info file.
 const char* const HomePageUrl = ORVANE_HOMEPAGE_URL;
 
 TMainForm* MainForm = nullptr;
