@@ -1,5 +1,6 @@
 // Collections: XML files of quotation pages with selectable quotes.
 #include <cctype>
+#include <climits>
 #include <cstdio>
 #include <cstring>
 #include <exception>
@@ -8,6 +9,7 @@
 #include <vector>
 
 #include "books/BookStore.h"
+#include "books/CollectionScan.h"
 #include "kvutils/Kvutils.h"
 #include "kvutils/Kvutils_mini.h"
 #include "tinyxml.h"
@@ -156,13 +158,20 @@ bool BookStore::LoadZoreRuviveCollection(const char* filePath, bool storeText, b
     if (NestsDeeperThan(file.get(), kMaxCollectionDepth) || std::fseek(file.get(), 0, SEEK_SET) != 0) {
       return fail(kLoadError, "'.");
     }
-    TiXmlDocument document(filePath);
-    if (!document.LoadFile(file.get())) return fail(kLoadError, "'.");
-    file.reset();
-    const TiXmlElement* root = document.FirstChildElement("ArrayOfQuotePage");
-    if (root == nullptr) return fail(kRootError, "'.");
-
-    if (storeText || readAll) {
+    if (!storeText) {
+      // Header-only and count-only reads stream the file: a huge collection
+      // is never held whole, and the answers are those of the full parse.
+      const CollectionScanResult scan = ScanCollection(file.get(), kMaxCollectionDepth);
+      file.reset();
+      if (scan.outcome == CollectionScanResult::Outcome::LoadFailed) return fail(kLoadError, "'.");
+      if (scan.outcome == CollectionScanResult::Outcome::NoRoot) return fail(kRootError, "'.");
+      if (readAll) quoteCount = scan.quotes < INT_MAX ? static_cast<int>(scan.quotes) : INT_MAX;
+    } else {
+      TiXmlDocument document(filePath);
+      if (!document.LoadFile(file.get())) return fail(kLoadError, "'.");
+      file.reset();
+      const TiXmlElement* root = document.FirstChildElement("ArrayOfQuotePage");
+      if (root == nullptr) return fail(kRootError, "'.");
       try {
         for (const TiXmlElement* page = root->FirstChildElement("QuotePage"); page != nullptr;
              page = page->NextSiblingElement("QuotePage")) {
@@ -200,7 +209,7 @@ bool BookStore::LoadZoreRuviveCollection(const char* filePath, bool storeText, b
       quotes.push_back("No active quotes found in zoreruvive file " + path + ".");
       quoteCount = 1;
     }
-    } catch (const std::exception&) {
+  } catch (const std::exception&) {
     UnloadQuotes();
   }
   return true;

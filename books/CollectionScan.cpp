@@ -1,0 +1,655 @@
+// The streaming collection pass. Each step follows the corresponding step of
+// TinyXML's parser (document, element, attribute, text, comment, declaration,
+// unknown) so that a file is accepted or refused exactly as a full load would
+// be; only the parts a collection reader looks at are remembered.
+#include "books/CollectionScan.h"
+
+#include <cstring>
+#include <string>
+#include <unordered_set>
+#include <vector>
+
+#include "tinyxml.h"
+
+namespace {
+
+// TinyXML's own character tests and conversions, reached as a subclass may.
+struct Tx : TiXmlBase {
+  using TiXmlBase::ConvertUTF32ToUTF8;
+  using TiXmlBase::GetChar;
+  using TiXmlBase::IsAlpha;
+  using TiXmlBase::IsAlphaNum;
+  using TiXmlBase::IsWhiteSpace;
+  using TiXmlBase::StringEqual;
+};
+
+bool IsWs(char c) { return Tx::IsWhiteSpace(c); }
+
+// The file's bytes as the parser sees them: CR LF and lone CR read as LF, and
+// the text ends at the first NUL byte. Keeps only what lies ahead of the
+// reading position.
+class Input {
+ public:
+  explicit Input(std::FILE* file) : file_(file), chunk_(64 * 1024) {}
+
+  // The byte `k` places ahead; 0 past the end.
+  char At(size_t k) {
+    if (pos_ + k < buffer_.size()) return buffer_[pos_ + k];
+    while (pos_ + k >= buffer_.size() && !ended_) Read();
+    return pos_ + k < buffer_.size() ? buffer_[pos_ + k] : 0;
+  }
+  // The text ahead, NUL-terminated, with at least `n` bytes or all that is left.
+  const char* Ahead(size_t n) {
+    At(n);
+    return buffer_.c_str() + pos_;
+  }
+  void Skip(size_t n) { pos_ = pos_ + n < buffer_.size() ? pos_ + n : buffer_.size(); }
+  bool failed() const { return failed_; }
+
+ private:
+  void Read() {
+    buffer_.erase(0, pos_);
+    pos_ = 0;
+    const size_t got = std::fread(chunk_.data(), 1, chunk_.size(), file_);
+    if (got == 0) {
+      ended_ = true;
+      failed_ = std::ferror(file_) != 0;
+      return;
+    }
+    for (size_t i = 0; i < got; ++i) {
+      const char c = chunk_[i];
+      if (c == '\0') {
+        ended_ = true;
+        return;
+      }
+      if (c == '\n' && afterCr_) {
+        afterCr_ = false;
+        continue;
+      }
+      afterCr_ = c == '\r';
+      buffer_ += afterCr_ ? '\n' : c;
+    }
+  }
+
+  std::FILE* file_;
+  std::vector<char> chunk_;
+  std::string buffer_;
+  size_t pos_ = 0;
+  bool ended_ = false;
+  bool failed_ = false;
+  bool afterCr_ = false;
+};
+
+// An element or attribute name: held whole up to a length no real name
+// reaches, beyond that by its start, length and hash.
+class Name {
+ public:
+  void Add(char c) {
+    if (text_.size() < kKept) text_ += c;
+    hash_ = (hash_ ^ static_cast<unsigned char>(c)) * 1099511628211ull;
+    ++length_;
+  }
+  bool Is(const char* literal) const { return length_ <= kKept && text_ == literal; }
+  bool operator==(const Name& other) const {
+    return length_ == other.length_ && hash_ == other.hash_ && text_ == other.text_;
+  }
+  // True when `c` is the byte at `index` of this name (as far as it is known)
+  // and folds it into `hash`.
+  bool Matches(size_t index, char c, uint64_t& hash) const {
+    hash = (hash ^ static_cast<unsigned char>(c)) * 1099511628211ull;
+    return index >= text_.size() || text_[index] == c;
+  }
+  size_t length() const { return length_; }
+  uint64_t hash() const { return hash_; }
+  static uint64_t Seed() { return 14695981039346656037ull; }
+
+ private:
+  static constexpr size_t kKept = 1024;
+  std::string text_;
+  uint64_t hash_ = Seed();
+  size_t length_ = 0;
+};
+
+struct NameHash {
+  size_t operator()(const Name& name) const { return static_cast<size_t>(name.hash()); }
+};
+
+// What a collection reader asks of an element's text (the value of a text
+// node): is it exactly "true", is it blank to the parser, and is anything left
+// once the line-break tags become line feeds and the ends are trimmed.
+class TextSummary {
+ public:
+  void Add(const char* bytes, int count) {
+    for (int i = 0; i < count; ++i) Add(bytes[i]);
+  }
+  void Add(char c) {
+    if (!IsWs(c)) blank_ = false;
+    // Readers take the text as a C string: it ends at a decoded NUL.
+    if (cut_ || c == '\0') {
+      cut_ = true;
+      return;
+    }
+    if (length_ < sizeof head_) head_[length_] = c;
+    if (length_ < SIZE_MAX) ++length_;
+    if (!kept_) KeepStep(c);
+  }
+  bool blank() const { return blank_; }
+  bool IsTrue() const { return length_ == 4 && std::memcmp(head_, "true", 4) == 0; }
+  // The first bytes, as many as a name like "UTF-8" needs.
+  std::string Head() const { return std::string(head_, length_ < sizeof head_ ? length_ : sizeof head_); }
+  bool KeepsText() const { return kept_ || pendingLength_ > 0; }
+
+ private:
+  // Line-break tags are the only text the quote cleaning turns into white
+  // space; each begins with the only '<' it holds, so they never overlap.
+  void KeepStep(char c) {
+    static const char* const kBreaks[] = {"<br/>", "<BR/>", "<br />", "<BR />"};
+    if (pendingLength_ == 0 && c != '<') {
+      kept_ = !(c == ' ' || c == '\t' || c == '\r' || c == '\n');
+      return;
+    }
+    pending_[pendingLength_++] = c;
+    bool prefix = false;
+    for (const char* tag : kBreaks) {
+      const size_t length = std::strlen(tag);
+      if (pendingLength_ <= length && std::memcmp(tag, pending_, pendingLength_) == 0) {
+        if (pendingLength_ == length) {
+          pendingLength_ = 0;
+          return;
+        }
+        prefix = true;
+      }
+    }
+    if (!prefix) kept_ = true;
+  }
+
+  char head_[5] = {};
+  size_t length_ = 0;
+  bool blank_ = true;
+  bool cut_ = false;
+  bool kept_ = false;
+  char pending_[6] = {};
+  size_t pendingLength_ = 0;
+};
+
+enum class Role { Other, Root, Page, Items, Quote, Selected, Text, Extra };
+
+// An open element and what its children told it.
+struct Frame {
+  explicit Frame(Role r) : role(r) {}
+  Role role;
+  bool hasChild = false;
+  bool firstIsText = false;
+  TextSummary firstText;
+  bool seenItems = false, seenSelected = false, seenText = false, seenExtra = false;
+  bool deselected = false;
+  bool textHasText = false, textKeepsText = false, extraHasText = false;
+  uint64_t quotes = 0;
+
+  void Link(const TextSummary* text) {
+    if (hasChild) return;
+    hasChild = true;
+    if (text != nullptr) {
+      firstIsText = true;
+      firstText = *text;
+    }
+  }
+};
+
+enum class Node { None, Declaration, Comment, CData, Unknown, Element };
+
+class Scanner {
+ public:
+  Scanner(std::FILE* file, int maxDepth) : in_(file), maxDepth_(maxDepth) {}
+
+  CollectionScanResult Run() {
+    ParseDocument();
+    CollectionScanResult result;
+    if (error_ || in_.failed()) {
+      result.outcome = CollectionScanResult::Outcome::LoadFailed;
+    } else if (!rootSeen_) {
+      result.outcome = CollectionScanResult::Outcome::NoRoot;
+    } else {
+      result.outcome = CollectionScanResult::Outcome::Loaded;
+      result.quotes = quotes_;
+    }
+    return result;
+  }
+
+ private:
+  char At(size_t k) { return in_.At(k); }
+  void Skip(size_t n) { in_.Skip(n); }
+
+  // Every `false` below stands for the parser's null pointer: that branch of
+  // the document is over. `error_` is the document's error flag.
+  bool SkipWs() {
+    if (At(0) == 0) return false;
+    for (;;) {
+      if (encoding_ == TIXML_ENCODING_UTF8 && static_cast<unsigned char>(At(0)) == 0xEF) {
+        const unsigned char b1 = At(1), b2 = At(2);
+        if ((b1 == 0xBB && b2 == 0xBF) || (b1 == 0xBF && (b2 == 0xBE || b2 == 0xBF))) {
+          Skip(3);
+          continue;
+        }
+      }
+      const char c = At(0);
+      if (c == 0 || !IsWs(c)) return true;
+      Skip(1);
+    }
+  }
+
+  void ParseDocument() {
+    if (At(0) == 0) {
+      error_ = true;
+      return;
+    }
+    if (encoding_ == TIXML_ENCODING_UNKNOWN && static_cast<unsigned char>(At(0)) == 0xEF &&
+        static_cast<unsigned char>(At(1)) == 0xBB && static_cast<unsigned char>(At(2)) == 0xBF) {
+      encoding_ = TIXML_ENCODING_UTF8;
+    }
+    SkipWs();
+    bool anyNode = false;
+    while (At(0) != 0) {
+      const Node node = Identify();
+      if (node == Node::None) break;
+      anyNode = true;
+      std::string declared;
+      bool ok;
+      if (node == Node::Declaration) {
+        ok = ParseDeclaration(&declared);
+        if (encoding_ == TIXML_ENCODING_UNKNOWN) encoding_ = EncodingOf(declared);
+      } else {
+        ok = ParseNode(node, nullptr);
+      }
+      if (!ok || !SkipWs()) break;
+    }
+    if (!anyNode) error_ = true;
+  }
+
+  static TiXmlEncoding EncodingOf(const std::string& declared) {
+    const char* name = declared.c_str();  // the parser reads it up to a NUL
+    if (*name == 0) return TIXML_ENCODING_UTF8;
+    if (Tx::StringEqual(name, "UTF-8", true, TIXML_ENCODING_UNKNOWN) ||
+        Tx::StringEqual(name, "UTF8", true, TIXML_ENCODING_UNKNOWN)) {
+      return TIXML_ENCODING_UTF8;
+    }
+    return TIXML_ENCODING_LEGACY;
+  }
+
+  Node Identify() {
+    if (At(0) != '<') return Node::None;
+    const char* p = in_.Ahead(9);
+    if (Tx::StringEqual(p, "<?xml", true, encoding_)) return Node::Declaration;
+    if (Tx::StringEqual(p, "<!--", false, encoding_)) return Node::Comment;
+    if (Tx::StringEqual(p, "<![CDATA[", false, encoding_)) return Node::CData;
+    if (Tx::StringEqual(p, "<!", false, encoding_)) return Node::Unknown;
+    if (Tx::IsAlpha(static_cast<unsigned char>(p[1]), encoding_) || p[1] == '_') return Node::Element;
+    return Node::Unknown;
+  }
+
+  // A child node of `parent` (nullptr at the top level), which it joins.
+  bool ParseNode(Node node, Frame* parent) {
+    switch (node) {
+      case Node::Element:
+        if (parent != nullptr) parent->Link(nullptr);
+        return ParseElement(parent);
+      case Node::CData: {
+        TextSummary text;
+        const bool ok = ParseCData(&text);
+        if (parent != nullptr) parent->Link(&text);
+        return ok;
+      }
+      case Node::Comment:
+        if (parent != nullptr) parent->Link(nullptr);
+        return ParseComment();
+      case Node::Declaration:
+        if (parent != nullptr) parent->Link(nullptr);
+        return ParseDeclaration(nullptr);
+      case Node::Unknown:
+        if (parent != nullptr) parent->Link(nullptr);
+        return ParseUnknown();
+      case Node::None:
+        break;
+    }
+    return false;
+  }
+
+  bool ReadName(Name* name) {
+    char c = At(0);
+    if (c == 0 || !(Tx::IsAlpha(static_cast<unsigned char>(c), encoding_) || c == '_')) return false;
+    while ((c = At(0)) != 0 && (Tx::IsAlphaNum(static_cast<unsigned char>(c), encoding_) ||
+                                c == '_' || c == '-' || c == '.' || c == ':')) {
+      name->Add(c);
+      Skip(1);
+    }
+    return true;
+  }
+
+  // One character of text or of an attribute value, entities decoded.
+  bool ReadChar(TextSummary* out) {
+    if (At(0) == '&' && At(1) == '#' && At(2) != 0) return ReadNumericEntity(out);
+    const char* p = in_.Ahead(8);  // a named entity or a UTF-8 sequence at most
+    char value[4] = {0, 0, 0, 0};
+    int length = 0;
+    const char* next = Tx::GetChar(p, value, &length, encoding_);
+    if (next == nullptr) return false;
+    if (out != nullptr) out->Add(value, length);
+    Skip(static_cast<size_t>(next - p));
+    return true;
+  }
+
+  // "&#...;" and "&#x...;". The parser takes everything up to the next ';' and
+  // reads the digits backwards from it to the last '#' (or 'x'); anything else
+  // there is an error. The arithmetic is its own, wrap-arounds included.
+  bool ReadNumericEntity(TextSummary* out) {
+    const bool hex = At(2) == 'x';
+    if (hex && At(3) == 0) return false;
+    Skip(hex ? 3 : 2);
+    const char marker = hex ? 'x' : '#';
+    bool valid = true;
+    uint32_t hexValue = 0;  // the last eight hex digits are all that count
+    unsigned long decimalValue = 0;
+    std::string decimalDigits;
+    for (;;) {
+      const char c = At(0);
+      if (c == 0) return false;
+      Skip(1);
+      if (c == ';') break;
+      if (c == marker) {
+        valid = true;
+        hexValue = 0;
+        decimalValue = 0;
+        decimalDigits.clear();
+      } else if (hex && ((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'))) {
+        const unsigned digit = c <= '9' ? c - '0' : (c | 0x20) - 'a' + 10;
+        hexValue = (hexValue << 4) | digit;
+      } else if (!hex && c >= '0' && c <= '9') {
+        if (sizeof(unsigned long) == sizeof(uint32_t)) {
+          decimalValue = decimalValue * 10 + static_cast<unsigned>(c - '0');
+        } else {
+          decimalDigits += c;
+        }
+      } else {
+        valid = false;
+      }
+    }
+    if (!valid) return false;
+    unsigned long ucs = hex ? hexValue : decimalValue;
+    if (!hex && sizeof(unsigned long) != sizeof(uint32_t)) {
+      // A wider `long` keeps the sum of the per-digit products unwrapped.
+      unsigned mult = 1;
+      ucs = 0;
+      for (size_t i = decimalDigits.size(); i-- > 0;) {
+        ucs += mult * static_cast<unsigned>(decimalDigits[i] - '0');
+        mult *= 10;
+      }
+    }
+    if (out == nullptr) return true;
+    if (encoding_ == TIXML_ENCODING_UTF8) {
+      char bytes[4];
+      int length = 0;
+      Tx::ConvertUTF32ToUTF8(ucs, bytes, &length);
+      out->Add(bytes, length);
+    } else {
+      out->Add(static_cast<char>(ucs));
+    }
+    return true;
+  }
+
+  // Text up to the closing quote `end`, white space kept.
+  bool ReadQuotedValue(char end, TextSummary* out) {
+    while (At(0) != 0 && At(0) != end) {
+      if (!ReadChar(out)) return false;
+    }
+    if (At(0) == 0) return false;
+    Skip(1);
+    return At(0) != 0;
+  }
+
+  bool ParseAttribute(Name* name, TextSummary* value) {
+    if (!SkipWs() || At(0) == 0) return false;
+    if (!ReadName(name) || At(0) == 0) return false;
+    if (!SkipWs() || At(0) != '=') return false;
+    Skip(1);
+    if (!SkipWs() || At(0) == 0) return false;
+    const char quote = At(0);
+    if (quote == '\'' || quote == '"') {
+      Skip(1);
+      return ReadQuotedValue(quote, value);
+    }
+    char c;
+    while ((c = At(0)) != 0 && !IsWs(c) && c != '/' && c != '>') {
+      if (c == '\'' || c == '"') return false;
+      if (value != nullptr) value->Add(c);
+      Skip(1);
+    }
+    return true;
+  }
+
+  Role ChildRole(Frame* parent, const Name& name) {
+    if (parent == nullptr) {
+      if (!rootSeen_ && name.Is("ArrayOfQuotePage")) {
+        rootSeen_ = true;
+        return Role::Root;
+      }
+      return Role::Other;
+    }
+    auto first = [&](const char* wanted, bool& seen) {
+      if (seen || !name.Is(wanted)) return false;
+      seen = true;
+      return true;
+    };
+    switch (parent->role) {
+      case Role::Root:
+        return name.Is("QuotePage") ? Role::Page : Role::Other;
+      case Role::Page:
+        if (first("Items", parent->seenItems)) return Role::Items;
+        if (first("Selected", parent->seenSelected)) return Role::Selected;
+        return Role::Other;
+      case Role::Items:
+        return name.Is("SelectableQuote") ? Role::Quote : Role::Other;
+      case Role::Quote:
+        if (first("Selected", parent->seenSelected)) return Role::Selected;
+        if (first("Text", parent->seenText)) return Role::Text;
+        if (first("AdditionalInformation", parent->seenExtra)) return Role::Extra;
+        return Role::Other;
+      default:
+        return Role::Other;
+    }
+  }
+
+  // What a complete element tells its parent and the book.
+  void Finish(const Frame& frame, Frame* parent) {
+    switch (frame.role) {
+      case Role::Selected:
+        parent->deselected = frame.firstIsText && !frame.firstText.IsTrue();
+        break;
+      case Role::Text:
+        parent->textHasText = frame.firstIsText;
+        parent->textKeepsText = frame.firstIsText && frame.firstText.KeepsText();
+        break;
+      case Role::Extra:
+        parent->extraHasText = frame.firstIsText;
+        break;
+      case Role::Quote:
+        // With additional information the quote always keeps its " - ".
+        if (!frame.deselected && frame.textHasText && (frame.extraHasText || frame.textKeepsText)) {
+          ++parent->quotes;
+        }
+        break;
+      case Role::Items:
+        parent->quotes = frame.quotes;
+        break;
+      case Role::Page:
+        if (frame.seenItems && !frame.deselected) quotes_ += frame.quotes;
+        break;
+      default:
+        break;
+    }
+  }
+
+  bool Fail() {
+    error_ = true;
+    return false;
+  }
+
+  bool ParseElement(Frame* parent) {
+    if (!SkipWs() || At(0) != '<') return Fail();
+    Skip(1);
+    Name name;
+    if (!SkipWs() || !ReadName(&name) || At(0) == 0) return Fail();
+    Frame frame(ChildRole(parent, name));
+
+    attributes_.clear();
+    for (;;) {
+      if (!SkipWs() || At(0) == 0) return Fail();
+      if (At(0) == '/') {
+        Skip(1);
+        if (At(0) != '>') return Fail();
+        Skip(1);
+        if (parent != nullptr) Finish(frame, parent);
+        return true;
+      }
+      if (At(0) == '>') break;
+      Name attribute;
+      if (!ParseAttribute(&attribute, nullptr) || At(0) == 0) return Fail();
+      if (!attributes_.insert(attribute).second) return Fail();
+    }
+    Skip(1);
+    attributes_.clear();
+
+    if (++depth_ > maxDepth_) return Fail();
+    const bool ok = ReadValue(&frame);
+    --depth_;
+    if (!ok || At(0) == 0 || !ReadEndTag(name)) return Fail();
+    if (!SkipWs() || At(0) != '>') return Fail();
+    Skip(1);
+    if (parent != nullptr) Finish(frame, parent);
+    return true;
+  }
+
+  // "</" and the element's name; the parser compares it as a prefix.
+  bool ReadEndTag(const Name& name) {
+    if (At(0) != '<' || At(1) != '/') return false;
+    Skip(2);
+    uint64_t hash = Name::Seed();
+    for (size_t i = 0; i < name.length(); ++i) {
+      const char c = At(0);
+      if (c == 0 || !name.Matches(i, c, hash)) return false;
+      Skip(1);
+    }
+    return hash == name.hash();
+  }
+
+  // The element's content up to its end tag.
+  bool ReadValue(Frame* frame) {
+    if (!SkipWs()) return Fail();
+    while (At(0) != 0) {
+      bool ok;
+      if (At(0) != '<') {
+        TextSummary text;
+        ok = ParseText(&text);
+        if (!text.blank()) frame->Link(&text);
+      } else if (At(1) == '/') {
+        return true;
+      } else {
+        ok = ParseNode(Identify(), frame);
+      }
+      if (!ok || !SkipWs()) return Fail();
+    }
+    return true;
+  }
+
+  // Text up to the next '<', white space condensed, entities decoded.
+  bool ParseText(TextSummary* out) {
+    if (!SkipWs()) return false;
+    bool space = false;
+    char c;
+    while ((c = At(0)) != 0 && c != '<') {
+      if (IsWs(c)) {
+        space = true;
+        Skip(1);
+        continue;
+      }
+      if (space) {
+        out->Add(' ');
+        space = false;
+      }
+      if (!ReadChar(out)) return false;
+    }
+    return c != 0 && At(1) != 0;  // the '<' stays for the next node
+  }
+
+  bool ParseCData(TextSummary* out) {
+    Skip(9);
+    char c;
+    while ((c = At(0)) != 0 && !(c == ']' && At(1) == ']' && At(2) == '>')) {
+      out->Add(c);
+      Skip(1);
+    }
+    if (c == 0) return false;
+    Skip(3);
+    return At(0) != 0;
+  }
+
+  bool ParseComment() {
+    Skip(4);
+    char c;
+    while ((c = At(0)) != 0 && !(c == '-' && At(1) == '-' && At(2) == '>')) Skip(1);
+    if (c != 0) Skip(3);
+    return true;
+  }
+
+  bool ParseUnknown() {
+    Skip(1);
+    char c;
+    while ((c = At(0)) != 0 && c != '>') Skip(1);
+    if (c == '>') Skip(1);
+    return true;
+  }
+
+  // "<?xml ... >". Attribute errors end it quietly: the parser gives the
+  // declaration's attributes no document to report to. `declared` receives the
+  // start of the last encoding value.
+  bool ParseDeclaration(std::string* declared) {
+    Skip(5);
+    while (At(0) != 0) {
+      if (At(0) == '>') {
+        Skip(1);
+        return true;
+      }
+      if (!SkipWs() || At(0) == 0) break;
+      const char* p = in_.Ahead(10);
+      if (Tx::StringEqual(p, "encoding", true, encoding_)) {
+        Name name;
+        TextSummary value;
+        const bool ok = ParseAttribute(&name, &value);
+        if (declared != nullptr) *declared = value.Head();
+        if (!ok) return false;
+      } else if (Tx::StringEqual(p, "version", true, encoding_) ||
+                 Tx::StringEqual(p, "standalone", true, encoding_)) {
+        Name name;
+        if (!ParseAttribute(&name, nullptr)) return false;
+      } else {
+        char c;
+        while ((c = At(0)) != 0 && c != '>' && !IsWs(c)) Skip(1);
+      }
+    }
+    return false;
+  }
+
+  Input in_;
+  int maxDepth_;
+  int depth_ = 0;
+  TiXmlEncoding encoding_ = TIXML_ENCODING_UNKNOWN;
+  bool error_ = false;
+  bool rootSeen_ = false;
+  uint64_t quotes_ = 0;
+  std::unordered_set<Name, NameHash> attributes_;
+};
+
+}  // namespace
+
+CollectionScanResult ScanCollection(std::FILE* file, int maxDepth) {
+  return Scanner(file, maxDepth).Run();
+}
