@@ -23,7 +23,34 @@ struct Tx : TiXmlBase {
   using TiXmlBase::StringEqual;
 };
 
-bool IsWs(char c) { return Tx::IsWhiteSpace(c); }
+// The parser's character classes as tables: it asks the C library per byte.
+class CharClasses {
+ public:
+  CharClasses() {
+    for (int i = 0; i < 256; ++i) {
+      const char c = static_cast<char>(i);
+      const unsigned char u = static_cast<unsigned char>(i);
+      space_[i] = Tx::IsWhiteSpace(c);
+      // Names: the parser's tests are the same in every encoding.
+      nameStart_[i] = Tx::IsAlpha(u, TIXML_ENCODING_UNKNOWN) || c == '_';
+      name_[i] = Tx::IsAlphaNum(u, TIXML_ENCODING_UNKNOWN) || c == '_' || c == '-' || c == '.' || c == ':';
+    }
+  }
+  bool space(char c) const { return space_[static_cast<unsigned char>(c)]; }
+  bool nameStart(char c) const { return nameStart_[static_cast<unsigned char>(c)]; }
+  bool name(char c) const { return name_[static_cast<unsigned char>(c)]; }
+
+ private:
+  bool space_[256];
+  bool nameStart_[256];
+  bool name_[256];
+};
+
+const CharClasses kClasses;
+
+inline const CharClasses& Classes() { return kClasses; }
+
+inline bool IsWs(char c) { return Classes().space(c); }
 
 // The file's bytes as the parser sees them: CR LF and lone CR read as LF, and
 // the text ends at the first NUL byte. Keeps only what lies ahead of the
@@ -35,8 +62,7 @@ class Input {
   // The byte `k` places ahead; 0 past the end.
   char At(size_t k) {
     if (pos_ + k < buffer_.size()) return buffer_[pos_ + k];
-    while (pos_ + k >= buffer_.size() && !ended_) Read();
-    return pos_ + k < buffer_.size() ? buffer_[pos_ + k] : 0;
+    return Beyond(k);
   }
   // The text ahead, NUL-terminated, with at least `n` bytes or all that is left.
   const char* Ahead(size_t n) {
@@ -47,6 +73,11 @@ class Input {
   bool failed() const { return failed_; }
 
  private:
+  __attribute__((noinline)) char Beyond(size_t k) {
+    while (pos_ + k >= buffer_.size() && !ended_) Read();
+    return pos_ + k < buffer_.size() ? buffer_[pos_ + k] : 0;
+  }
+
   void Read() {
     buffer_.erase(0, pos_);
     pos_ = 0;
@@ -56,18 +87,25 @@ class Input {
       failed_ = std::ferror(file_) != 0;
       return;
     }
-    for (size_t i = 0; i < got; ++i) {
-      const char c = chunk_[i];
-      if (c == '\0') {
+    const char* p = chunk_.data();
+    const char* const end = p + got;
+    while (p < end) {
+      if (afterCr_ && *p == '\n') ++p;
+      afterCr_ = false;
+      // Plain bytes up to the next CR or NUL go over in one piece.
+      const size_t left = static_cast<size_t>(end - p);
+      const char* cr = static_cast<const char*>(std::memchr(p, '\r', left));
+      const char* nul = static_cast<const char*>(std::memchr(p, '\0', cr != nullptr ? cr - p : left));
+      const char* stop = nul != nullptr ? nul : cr != nullptr ? cr : end;
+      buffer_.append(p, static_cast<size_t>(stop - p));
+      if (stop == end) return;
+      if (*stop == '\0') {
         ended_ = true;
         return;
       }
-      if (c == '\n' && afterCr_) {
-        afterCr_ = false;
-        continue;
-      }
-      afterCr_ = c == '\r';
-      buffer_ += afterCr_ ? '\n' : c;
+      buffer_ += '\n';
+      afterCr_ = true;
+      p = stop + 1;
     }
   }
 
@@ -283,7 +321,7 @@ class Scanner {
     if (Tx::StringEqual(p, "<!--", false, encoding_)) return Node::Comment;
     if (Tx::StringEqual(p, "<![CDATA[", false, encoding_)) return Node::CData;
     if (Tx::StringEqual(p, "<!", false, encoding_)) return Node::Unknown;
-    if (Tx::IsAlpha(static_cast<unsigned char>(p[1]), encoding_) || p[1] == '_') return Node::Element;
+    if (Classes().nameStart(p[1])) return Node::Element;
     return Node::Unknown;
   }
 
@@ -316,9 +354,8 @@ class Scanner {
 
   bool ReadName(Name* name) {
     char c = At(0);
-    if (c == 0 || !(Tx::IsAlpha(static_cast<unsigned char>(c), encoding_) || c == '_')) return false;
-    while ((c = At(0)) != 0 && (Tx::IsAlphaNum(static_cast<unsigned char>(c), encoding_) ||
-                                c == '_' || c == '-' || c == '.' || c == ':')) {
+    if (c == 0 || !Classes().nameStart(c)) return false;
+    while ((c = At(0)) != 0 && Classes().name(c)) {
       name->Add(c);
       Skip(1);
     }
@@ -327,7 +364,14 @@ class Scanner {
 
   // One character of text or of an attribute value, entities decoded.
   bool ReadChar(TextSummary* out) {
-    if (At(0) == '&' && At(1) == '#' && At(2) != 0) return ReadNumericEntity(out);
+    const char c = At(0);
+    if (c != '&' && (encoding_ != TIXML_ENCODING_UTF8 ||
+                     Tx::utf8ByteTable[static_cast<unsigned char>(c)] == 1)) {
+      if (out != nullptr) out->Add(c);  // a byte that stands for itself
+      Skip(1);
+      return true;
+    }
+    if (c == '&' && At(1) == '#' && At(2) != 0) return ReadNumericEntity(out);
     const char* p = in_.Ahead(8);  // a named entity or a UTF-8 sequence at most
     char value[4] = {0, 0, 0, 0};
     int length = 0;
@@ -575,7 +619,12 @@ class Scanner {
         out->Add(' ');
         space = false;
       }
-      if (!ReadChar(out)) return false;
+      if (c != '&' && static_cast<unsigned char>(c) < 0x80) {
+        out->Add(c);  // the common case, without the general decoding
+        Skip(1);
+      } else if (!ReadChar(out)) {
+        return false;
+      }
     }
     return c != 0 && At(1) != 0;  // the '<' stays for the next node
   }
