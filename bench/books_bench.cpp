@@ -10,7 +10,12 @@
 // quote of the loaded book; priv MB = the process's private bytes with the book
 // loaded; load MB = what the full load added; x file = load MB / file MB.
 // Times are the best of several runs.
+//
+// Then collections (XML) of a tenth as many quotes: the three reading modes'
+// times and each mode's peak working set, measured in a child process per
+// mode (a process's peak only rises); "base MB" is a child that reads nothing.
 #include <windows.h>
+#include <psapi.h>
 
 #include <algorithm>
 #include <chrono>
@@ -154,6 +159,63 @@ void TouchFreshMemory(long long bytes) {
   }
 }
 
+// A collection of `quotes` quotes, ten to a page, every fifth one deselected.
+void MakeCollection(const std::string& path, int quotes) {
+  std::FILE* file = std::fopen(path.c_str(), "wb");
+  if (file == nullptr) return;
+  std::string out = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\r\n<ArrayOfQuotePage>\r\n";
+  QuoteMaker maker;
+  for (int i = 0; i < quotes; ++i) {
+    if (i % 10 == 0) out += "<QuotePage><Selected>true</Selected><Items>\r\n";
+    out += "<SelectableQuote><Selected>";
+    out += i % 5 == 4 ? "false" : "true";
+    out += "</Selected><Text>" + maker.Next() + "</Text>";
+    out += "<AdditionalInformation>Bench &amp; co</AdditionalInformation></SelectableQuote>\r\n";
+    if (i % 10 == 9 || i + 1 == quotes) out += "</Items></QuotePage>\r\n";
+    if (out.size() > (1 << 20)) {
+      std::fwrite(out.data(), 1, out.size(), file);
+      out.clear();
+    }
+  }
+  out += "</ArrayOfQuotePage>\r\n";
+  std::fwrite(out.data(), 1, out.size(), file);
+  std::fclose(file);
+}
+
+// Child process: reads `path` in one mode (0 nothing, 1 header-only,
+// 2 count-only, 3 full load) and exits with its peak working set in KB.
+int PeakChild(const char* path, int mode) {
+  if (mode > 0) {
+    BookStore store;
+    store.LoadQuoteFile(path, mode == 3, mode >= 2);
+  }
+  PROCESS_MEMORY_COUNTERS counters = {};
+  counters.cb = sizeof counters;
+  GetProcessMemoryInfo(GetCurrentProcess(), &counters, sizeof counters);
+  return static_cast<int>(counters.PeakWorkingSetSize / 1024);
+}
+
+// Runs PeakChild in a new process; its peak working set in MB.
+double PeakMb(const std::string& path, int mode) {
+  char self[MAX_PATH];
+  GetModuleFileNameA(nullptr, self, MAX_PATH);
+  std::string command = "\"" + std::string(self) + "\" --peak \"" + path + "\" " + std::to_string(mode);
+  STARTUPINFOA startup = {};
+  startup.cb = sizeof startup;
+  PROCESS_INFORMATION process = {};
+  if (!CreateProcessA(nullptr, &command[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
+                      &process)) {
+    return -1;
+  }
+  WaitForSingleObject(process.hThread, INFINITE);
+  WaitForSingleObject(process.hProcess, INFINITE);
+  DWORD code = 0;
+  GetExitCodeProcess(process.hProcess, &code);
+  CloseHandle(process.hThread);
+  CloseHandle(process.hProcess);
+  return code / 1024.0;
+}
+
 long long FileSize(const std::string& path) {
   WIN32_FILE_ATTRIBUTE_DATA data;
   if (!GetFileAttributesExA(path.c_str(), GetFileExInfoStandard, &data)) return 0;
@@ -163,6 +225,7 @@ long long FileSize(const std::string& path) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc == 4 && std::strcmp(argv[1], "--peak") == 0) return PeakChild(argv[2], std::atoi(argv[3]));
   std::vector<int> counts;
   for (int i = 1; i < argc; ++i) counts.push_back(std::atoi(argv[i]));
   if (counts.empty()) counts = {10000, 100000, 1000000};
@@ -226,6 +289,37 @@ int main(int argc, char** argv) {
       store.ResetQuotes();
       DeleteFileA(path.c_str());
     }
+  }
+
+  std::printf("\n%-10s %9s %9s %9s %9s %9s %9s %9s %9s %9s\n", "collection", "quotes", "file MB",
+              "full ms", "count ms", "header ms", "base MB", "full MB", "count MB", "header MB");
+  for (int count : counts) {
+    const int quotes = count / 10;
+    std::string path = folder + "\\collection_" + std::to_string(quotes) + ".xwqs";
+    MakeCollection(path, quotes);
+    const int runs = quotes >= 100000 ? 3 : 5;
+    BookStore check;
+    check.LoadQuoteFile(path.c_str(), false, true);
+    if (check.quoteCount != quotes - quotes / 5) {
+      std::printf("unexpected collection count %d\n", check.quoteCount);
+      return 1;
+    }
+    double fullMs = BestMs(runs, [&] {
+      BookStore store;
+      store.LoadQuoteFile(path.c_str(), true, true);
+    });
+    double countMs = BestMs(runs, [&] {
+      BookStore store;
+      store.LoadQuoteFile(path.c_str(), false, true);
+    });
+    double headerMs = BestMs(runs, [&] {
+      BookStore store;
+      store.LoadQuoteFile(path.c_str(), false, false);
+    });
+    std::printf("%-10s %9d %9.1f %9.2f %9.2f %9.2f %9.1f %9.1f %9.1f %9.1f\n", "xml", quotes,
+                static_cast<double>(FileSize(path)) / (1024.0 * 1024.0), fullMs, countMs, headerMs,
+                PeakMb(path, 0), PeakMb(path, 3), PeakMb(path, 2), PeakMb(path, 1));
+    DeleteFileA(path.c_str());
   }
   RemoveDirectoryA(folder.c_str());
   std::printf("private bytes at the end: %.1f MB\n", PrivateBytes() / (1024.0 * 1024.0));
