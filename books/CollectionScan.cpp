@@ -7,6 +7,7 @@
 #include <cstring>
 #include <string>
 #include <unordered_set>
+#include <utility>
 #include <vector>
 
 #include "tinyxml.h"
@@ -57,7 +58,9 @@ inline bool IsWs(char c) { return Classes().space(c); }
 // reading position.
 class Input {
  public:
-  explicit Input(std::FILE* file) : file_(file), chunk_(64 * 1024) {}
+  // `length` is the file's size as the parser finds it; it reads no more, and
+  // a file that ends sooner fails as its read does.
+  Input(std::FILE* file, long length) : file_(file), remaining_(length), chunk_(64 * 1024) {}
 
   // The byte `k` places ahead; 0 past the end.
   char At(size_t k) {
@@ -81,10 +84,13 @@ class Input {
   void Read() {
     buffer_.erase(0, pos_);
     pos_ = 0;
-    const size_t got = std::fread(chunk_.data(), 1, chunk_.size(), file_);
+    const size_t want = remaining_ < static_cast<long>(chunk_.size()) ? static_cast<size_t>(remaining_)
+                                                                     : chunk_.size();
+    const size_t got = want > 0 ? std::fread(chunk_.data(), 1, want, file_) : 0;
+    remaining_ -= static_cast<long>(got);
     if (got == 0) {
       ended_ = true;
-      failed_ = std::ferror(file_) != 0;
+      failed_ = remaining_ > 0;
       return;
     }
     const char* p = chunk_.data();
@@ -110,46 +116,13 @@ class Input {
   }
 
   std::FILE* file_;
+  long remaining_;
   std::vector<char> chunk_;
   std::string buffer_;
   size_t pos_ = 0;
   bool ended_ = false;
   bool failed_ = false;
   bool afterCr_ = false;
-};
-
-// An element or attribute name: held whole up to a length no real name
-// reaches, beyond that by its start, length and hash.
-class Name {
- public:
-  void Add(char c) {
-    if (text_.size() < kKept) text_ += c;
-    hash_ = (hash_ ^ static_cast<unsigned char>(c)) * 1099511628211ull;
-    ++length_;
-  }
-  bool Is(const char* literal) const { return length_ <= kKept && text_ == literal; }
-  bool operator==(const Name& other) const {
-    return length_ == other.length_ && hash_ == other.hash_ && text_ == other.text_;
-  }
-  // True when `c` is the byte at `index` of this name (as far as it is known)
-  // and folds it into `hash`.
-  bool Matches(size_t index, char c, uint64_t& hash) const {
-    hash = (hash ^ static_cast<unsigned char>(c)) * 1099511628211ull;
-    return index >= text_.size() || text_[index] == c;
-  }
-  size_t length() const { return length_; }
-  uint64_t hash() const { return hash_; }
-  static uint64_t Seed() { return 14695981039346656037ull; }
-
- private:
-  static constexpr size_t kKept = 1024;
-  std::string text_;
-  uint64_t hash_ = Seed();
-  size_t length_ = 0;
-};
-
-struct NameHash {
-  size_t operator()(const Name& name) const { return static_cast<size_t>(name.hash()); }
 };
 
 // What a collection reader asks of an element's text (the value of a text
@@ -210,6 +183,9 @@ class TextSummary {
   size_t pendingLength_ = 0;
 };
 
+// Element and attribute names, whole: they are bounded by refusing longer ones.
+using Name = std::string;
+
 enum class Role { Other, Root, Page, Items, Quote, Selected, Text, Extra };
 
 // An open element and what its children told it.
@@ -238,12 +214,14 @@ enum class Node { None, Declaration, Comment, CData, Unknown, Element };
 
 class Scanner {
  public:
-  Scanner(std::FILE* file, int maxDepth) : in_(file), maxDepth_(maxDepth) {}
+  Scanner(std::FILE* file, long length) : in_(file, length) {}
 
   CollectionScanResult Run() {
     ParseDocument();
     CollectionScanResult result;
-    if (error_ || in_.failed()) {
+    if (refused_) {
+      result.outcome = CollectionScanResult::Outcome::Refused;
+    } else if (error_ || in_.failed()) {
       result.outcome = CollectionScanResult::Outcome::LoadFailed;
     } else if (!rootSeen_) {
       result.outcome = CollectionScanResult::Outcome::NoRoot;
@@ -356,7 +334,8 @@ class Scanner {
     char c = At(0);
     if (c == 0 || !Classes().nameStart(c)) return false;
     while ((c = At(0)) != 0 && Classes().name(c)) {
-      name->Add(c);
+      if (name->size() == kCollectionMaxNameLength) return Refuse();
+      *name += c;
       Skip(1);
     }
     return true;
@@ -392,8 +371,7 @@ class Scanner {
     const char marker = hex ? 'x' : '#';
     bool valid = true;
     uint32_t hexValue = 0;  // the last eight hex digits are all that count
-    unsigned long decimalValue = 0;
-    std::string decimalDigits;
+    std::string digits;     // and the last 32 decimal ones: 10^32 wraps to 0
     for (;;) {
       const char c = At(0);
       if (c == 0) return false;
@@ -402,29 +380,25 @@ class Scanner {
       if (c == marker) {
         valid = true;
         hexValue = 0;
-        decimalValue = 0;
-        decimalDigits.clear();
+        digits.clear();
       } else if (hex && ((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'))) {
         const unsigned digit = c <= '9' ? c - '0' : (c | 0x20) - 'a' + 10;
         hexValue = (hexValue << 4) | digit;
       } else if (!hex && c >= '0' && c <= '9') {
-        if (sizeof(unsigned long) == sizeof(uint32_t)) {
-          decimalValue = decimalValue * 10 + static_cast<unsigned>(c - '0');
-        } else {
-          decimalDigits += c;
-        }
+        if (digits.size() == 32) digits.erase(0, 1);
+        digits += c;
       } else {
         valid = false;
       }
     }
     if (!valid) return false;
-    unsigned long ucs = hex ? hexValue : decimalValue;
-    if (!hex && sizeof(unsigned long) != sizeof(uint32_t)) {
-      // A wider `long` keeps the sum of the per-digit products unwrapped.
+    unsigned long ucs = hexValue;
+    if (!hex) {
+      // The parser's sum, in its types: per-digit products wrap at 32 bits,
+      // the total at the width of unsigned long.
       unsigned mult = 1;
-      ucs = 0;
-      for (size_t i = decimalDigits.size(); i-- > 0;) {
-        ucs += mult * static_cast<unsigned>(decimalDigits[i] - '0');
+      for (size_t i = digits.size(); i-- > 0;) {
+        ucs += mult * static_cast<unsigned>(digits[i] - '0');
         mult *= 10;
       }
     }
@@ -472,26 +446,26 @@ class Scanner {
 
   Role ChildRole(Frame* parent, const Name& name) {
     if (parent == nullptr) {
-      if (!rootSeen_ && name.Is("ArrayOfQuotePage")) {
+      if (!rootSeen_ && name == "ArrayOfQuotePage") {
         rootSeen_ = true;
         return Role::Root;
       }
       return Role::Other;
     }
     auto first = [&](const char* wanted, bool& seen) {
-      if (seen || !name.Is(wanted)) return false;
+      if (seen || name != wanted) return false;
       seen = true;
       return true;
     };
     switch (parent->role) {
       case Role::Root:
-        return name.Is("QuotePage") ? Role::Page : Role::Other;
+        return name == "QuotePage" ? Role::Page : Role::Other;
       case Role::Page:
         if (first("Items", parent->seenItems)) return Role::Items;
         if (first("Selected", parent->seenSelected)) return Role::Selected;
         return Role::Other;
       case Role::Items:
-        return name.Is("SelectableQuote") ? Role::Quote : Role::Other;
+        return name == "SelectableQuote" ? Role::Quote : Role::Other;
       case Role::Quote:
         if (first("Selected", parent->seenSelected)) return Role::Selected;
         if (first("Text", parent->seenText)) return Role::Text;
@@ -537,6 +511,12 @@ class Scanner {
     return false;
   }
 
+  // Past the bounds the document is not parsed at all.
+  bool Refuse() {
+    refused_ = true;
+    return false;
+  }
+
   bool ParseElement(Frame* parent) {
     if (!SkipWs() || At(0) != '<') return Fail();
     Skip(1);
@@ -557,12 +537,13 @@ class Scanner {
       if (At(0) == '>') break;
       Name attribute;
       if (!ParseAttribute(&attribute, nullptr) || At(0) == 0) return Fail();
-      if (!attributes_.insert(attribute).second) return Fail();
+      if (attributes_.size() == static_cast<size_t>(kCollectionMaxAttributes)) return Refuse();
+      if (!attributes_.insert(std::move(attribute)).second) return Fail();
     }
     Skip(1);
     attributes_.clear();
 
-    if (++depth_ > maxDepth_) return Fail();
+    if (++depth_ > kCollectionMaxDepth) return Refuse();
     const bool ok = ReadValue(&frame);
     --depth_;
     if (!ok || At(0) == 0 || !ReadEndTag(name)) return Fail();
@@ -576,13 +557,11 @@ class Scanner {
   bool ReadEndTag(const Name& name) {
     if (At(0) != '<' || At(1) != '/') return false;
     Skip(2);
-    uint64_t hash = Name::Seed();
-    for (size_t i = 0; i < name.length(); ++i) {
-      const char c = At(0);
-      if (c == 0 || !name.Matches(i, c, hash)) return false;
+    for (const char expected : name) {
+      if (At(0) != expected) return false;
       Skip(1);
     }
-    return hash == name.hash();
+    return true;
   }
 
   // The element's content up to its end tag.
@@ -688,17 +667,23 @@ class Scanner {
   }
 
   Input in_;
-  int maxDepth_;
   int depth_ = 0;
   TiXmlEncoding encoding_ = TIXML_ENCODING_UNKNOWN;
   bool error_ = false;
+  bool refused_ = false;
   bool rootSeen_ = false;
   uint64_t quotes_ = 0;
-  std::unordered_set<Name, NameHash> attributes_;
+  std::unordered_set<Name> attributes_;  // of the start tag being read
 };
 
 }  // namespace
 
-CollectionScanResult ScanCollection(std::FILE* file, int maxDepth) {
-  return Scanner(file, maxDepth).Run();
+CollectionScanResult ScanCollection(std::FILE* file) {
+  // The parser takes the file's size first: an empty file, or one whose size
+  // does not fit its long (2 GB and more on Windows), does not load.
+  std::fseek(file, 0, SEEK_END);
+  const long length = std::ftell(file);
+  std::fseek(file, 0, SEEK_SET);
+  if (length <= 0) return CollectionScanResult{};
+  return Scanner(file, length).Run();
 }

@@ -5,6 +5,7 @@
 
 #include "TempFolder.h"
 #include "books/BookStore.h"
+#include "books/CollectionScan.h"
 
 namespace {
 
@@ -186,6 +187,84 @@ constexpr int kLoadFails = -2;  // the first error text
 constexpr int kNoRoot = -3;     // the second error text
 
 }  // namespace
+
+// Past the parser's bounds (nesting, name length, attributes per element) a
+// collection is refused in every reading mode, also where simple tag counting
+// would see less nesting than the parser does.
+TEST(Collection, DocumentsPastTheParsersBoundsAreRefused) {
+  auto repeat = [](const std::string& text, int times) {
+    std::string out;
+    for (int i = 0; i < times; ++i) out += text;
+    return out;
+  };
+  auto nested = [&](const std::string& open, int levels, const std::string& before = "") {
+    return before + "<ArrayOfQuotePage>" + Page("<Items>" + Quote("<Text>ok</Text>") + "</Items>") +
+           repeat(open, levels) + repeat("</b>", levels) + "</ArrayOfQuotePage>";
+  };
+  auto attributes = [&](int count) {
+    std::string tag = "<ArrayOfQuotePage";
+    for (int i = 0; i < count; ++i) tag += " a" + std::to_string(i) + "='1'";
+    return tag + ">" + Page("<Items>" + Quote("<Text>ok</Text>") + "</Items>") + "</ArrayOfQuotePage>";
+  };
+  const std::string bom = "\xEF\xBB\xBF";
+  const std::string longName(kCollectionMaxNameLength, 'n');
+  struct Case {
+    const char* name;
+    std::string document;
+    bool loads;
+  } cases[] = {
+      {"just deep enough", nested("<b>", kCollectionMaxDepth - 1), true},
+      {"one level too deep", nested("<b>", kCollectionMaxDepth), false},
+      // A UTF-8 lead byte takes the '<' of "</z>" into the text.
+      {"end tags hidden in UTF-8 text", nested("<b>\xC3</z>", kCollectionMaxDepth, bom), false},
+      {"end tags hidden in UTF-8 text, far too deep", nested("<b>\xC3</z>", 200000, bom), false},
+      // A declaration's quoted value hides a '>' and an end tag.
+      {"end tags hidden in a declaration", nested("<b><?xml version='></z>'?>", kCollectionMaxDepth), false},
+      {"longest name", nested("<" + longName + "/><b>", 1), true},
+      {"name too long", nested("<" + longName + "n/><b>", 1), false},
+      {"attribute name too long", nested("<b " + longName + "n='1'>", 1), false},
+      {"most attributes", attributes(kCollectionMaxAttributes), true},
+      {"too many attributes", attributes(kCollectionMaxAttributes + 1), false},
+  };
+  TempFolder folder;
+  const std::string loadError = "ERROR: Failed to load file doc from zoreruvive file '";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string path = folder.Write("bounds.xwqs", c.document);
+    BookStore full, count, header;
+    EXPECT_EQ(full.LoadQuoteFile(path.c_str(), true, true), c.loads);
+    EXPECT_EQ(count.LoadQuoteFile(path.c_str(), false, true), c.loads);
+    EXPECT_EQ(header.LoadQuoteFile(path.c_str(), false, false), c.loads);
+    EXPECT_EQ(Items(full.quotes), c.loads ? Quotes{"ok"} : Quotes{loadError + path + "'."});
+    EXPECT_EQ(count.quoteCount, 1);
+    EXPECT_EQ(header.quoteCount, c.loads ? 0 : 1);
+  }
+}
+
+#ifdef _WIN32
+// The parser takes a file's size as a long, 32 bits on Windows: a collection
+// of 2 GB or more does not load, in any reading mode.
+TEST(Collection, CollectionOf2GbDoesNotLoad) {
+  if (sizeof(long) != 4) GTEST_SKIP() << "long holds the size here";
+  TempFolder folder;
+  const std::string path = folder.Write("huge.xwqs", TextQuote("ok"));
+  {
+    // Extended past 2 GB without writing (the file system leaves it sparse).
+    HANDLE file = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(file, INVALID_HANDLE_VALUE);
+    LARGE_INTEGER size;
+    size.QuadPart = 0x80000000LL + 16;
+    EXPECT_TRUE(SetFilePointerEx(file, size, nullptr, FILE_BEGIN) && SetEndOfFile(file));
+    CloseHandle(file);
+  }
+  BookStore full, count;
+  EXPECT_FALSE(full.LoadQuoteFile(path.c_str(), true, true));
+  EXPECT_EQ(Items(full.quotes), Quotes{"ERROR: Failed to load file doc from zoreruvive file '" + path + "'."});
+  EXPECT_FALSE(count.LoadQuoteFile(path.c_str(), false, true));
+  EXPECT_EQ(count.quoteCount, 1);
+}
+#endif
+
 
 // The header-only and count-only reads must decide exactly what the full load
 // decides: whether the file loads, whether it has the root element, and (for
