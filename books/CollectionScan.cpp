@@ -518,6 +518,8 @@ class Scanner {
   }
 
   bool ParseElement(Frame* parent) {
+    // depth_ counts the elements this one lies in.
+    if (depth_ >= kCollectionMaxDepth) return Refuse();
     if (!SkipWs() || At(0) != '<') return Fail();
     Skip(1);
     Name name;
@@ -543,7 +545,7 @@ class Scanner {
     Skip(1);
     attributes_.clear();
 
-    if (++depth_ > kCollectionMaxDepth) return Refuse();
+    ++depth_;
     const bool ok = ReadValue(&frame);
     --depth_;
     if (!ok || At(0) == 0 || !ReadEndTag(name)) return Fail();

@@ -8,9 +8,10 @@
 #include <cstdint>
 #include <cstdio>
 
-// Bounds no real collection comes near. The parser recurses once per nesting
-// level and compares attribute names pairwise, so past these a document is
-// refused rather than parsed.
+// Bounds no real collection comes near: elements nested in one another, the
+// length of an element or attribute name, attributes on one element. The
+// parser recurses once per nesting level and compares attribute names
+// pairwise, so past these a document is refused rather than parsed.
 constexpr int kCollectionMaxDepth = 1000;
 constexpr size_t kCollectionMaxNameLength = 4096;
 constexpr int kCollectionMaxAttributes = 1024;

@@ -1,10 +1,12 @@
 // The collection reader (XML parsed by TinyXML) in its three reading modes.
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "BookChecks.h"
 #include "FuzzSupport.h"
 #include "books/BookStore.h"
+#include "books/CollectionScan.h"
 #include "tinyxml.h"
 
 using fuzz::Printable;
@@ -13,19 +15,33 @@ namespace {
 
 bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 
-// The reader refuses documents that nest deeper than this (the parser recurses
-// once per level); a document that loads must not be deeper.
-constexpr int kDepthLimit = 1000;
+// Past these the reader refuses a document that the parser would load.
+constexpr int kDepthLimit = kCollectionMaxDepth;
 
-int ElementDepth(const TiXmlNode* root) {
-  // Iterative: the walk must not itself overflow the stack.
-  int deepest = 0;
-  int depth = 0;
+struct Extent {
+  int depth = 0;          // deepest element
+  size_t longestName = 0;  // of an element or attribute
+  int mostAttributes = 0;  // on one element
+};
+
+void Measure(const TiXmlElement* element, int depth, Extent& extent) {
+  if (depth > extent.depth) extent.depth = depth;
+  extent.longestName = std::max(extent.longestName, std::string(element->Value()).size());
+  int attributes = 0;
+  for (const TiXmlAttribute* a = element->FirstAttribute(); a != nullptr; a = a->Next()) {
+    ++attributes;
+    extent.longestName = std::max(extent.longestName, std::string(a->Name()).size());
+  }
+  extent.mostAttributes = std::max(extent.mostAttributes, attributes);
+}
+
+// Iterative: the walk must not itself overflow the stack.
+Extent MeasureDocument(const TiXmlNode* root) {
+  Extent extent;
   const TiXmlNode* node = root->FirstChild();
-  if (node == nullptr) return 0;
-  depth = 1;
+  int depth = 1;
   while (node != nullptr) {
-    if (node->ToElement() != nullptr && depth > deepest) deepest = depth;
+    if (node->ToElement() != nullptr) Measure(node->ToElement(), depth, extent);
     if (node->FirstChild() != nullptr) {
       node = node->FirstChild();
       ++depth;
@@ -34,11 +50,16 @@ int ElementDepth(const TiXmlNode* root) {
     while (node != nullptr && node->NextSibling() == nullptr) {
       node = node->Parent();
       --depth;
-      if (node == root) return deepest;
+      if (node == root) return extent;
     }
     if (node != nullptr) node = node->NextSibling();
   }
-  return deepest;
+  return extent;
+}
+
+bool WithinBounds(const Extent& extent) {
+  return extent.depth <= kDepthLimit && extent.longestName <= kCollectionMaxNameLength &&
+         extent.mostAttributes <= kCollectionMaxAttributes;
 }
 
 }  // namespace
@@ -80,17 +101,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       }
     }
   }
-  // When the reader parsed the document (it loaded, or only lacked the root),
-  // the nesting guard let it through: it must not be deeper than the limit.
+  // The reader parsed the document (it loaded, or only lacked the root) exactly
+  // when the parser loads it and it lies within the reader's bounds. Inputs
+  // are small enough for the parser's recursion here.
   const bool parsed =
       fullOk || std::string(full.quotes[0]).rfind("ERROR: Failed to find expected root", 0) == 0;
-  if (parsed) {
-    TiXmlDocument document(path.c_str());
-    if (document.LoadFile()) {
-      const int depth = ElementDepth(&document);
-      FUZZ_CHECK(depth <= kDepthLimit, "a document nesting " + std::to_string(depth) +
-                                           " levels deep passed the guard");
-    }
+  TiXmlDocument document(path.c_str());
+  if (document.LoadFile()) {
+    const Extent extent = MeasureDocument(&document);
+    FUZZ_CHECK(parsed == WithinBounds(extent),
+               std::string(parsed ? "loaded" : "refused") + " a document " +
+                   std::to_string(extent.depth) + " deep, names up to " +
+                   std::to_string(extent.longestName) + " bytes, up to " +
+                   std::to_string(extent.mostAttributes) + " attributes");
+  } else {
+    FUZZ_CHECK(!parsed, "loaded a document the parser refuses");
   }
   const std::vector<std::string> quotes = fuzz::Quotes(full.quotes);
   fuzz::CheckQuoteAccess(full);

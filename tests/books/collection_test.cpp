@@ -197,9 +197,10 @@ TEST(Collection, DocumentsPastTheParsersBoundsAreRefused) {
     for (int i = 0; i < times; ++i) out += text;
     return out;
   };
-  auto nested = [&](const std::string& open, int levels, const std::string& before = "") {
+  auto nested = [&](const std::string& open, int levels, const std::string& before = "",
+                    const std::string& inner = "") {
     return before + "<ArrayOfQuotePage>" + Page("<Items>" + Quote("<Text>ok</Text>") + "</Items>") +
-           repeat(open, levels) + repeat("</b>", levels) + "</ArrayOfQuotePage>";
+           repeat(open, levels) + inner + repeat("</b>", levels) + "</ArrayOfQuotePage>";
   };
   auto attributes = [&](int count) {
     std::string tag = "<ArrayOfQuotePage";
@@ -215,6 +216,7 @@ TEST(Collection, DocumentsPastTheParsersBoundsAreRefused) {
   } cases[] = {
       {"just deep enough", nested("<b>", kCollectionMaxDepth - 1), true},
       {"one level too deep", nested("<b>", kCollectionMaxDepth), false},
+      {"an empty element one level too deep", nested("<b>", kCollectionMaxDepth - 1, "", "<e/>"), false},
       // A UTF-8 lead byte takes the '<' of "</z>" into the text.
       {"end tags hidden in UTF-8 text", nested("<b>\xC3</z>", kCollectionMaxDepth, bom), false},
       {"end tags hidden in UTF-8 text, far too deep", nested("<b>\xC3</z>", 200000, bom), false},
