@@ -121,7 +121,7 @@ TEST_F(ProgramTest, RunsFromTheTrayPastesSavesAndRestarts) {
   ASSERT_TRUE(PumpUntil([&] { return !IsWindowVisible(form); }, 15000));
 
   // The paste hotkey types a quote into the program in front.
-  ASSERT_TRUE(notepad.Start("notepad.exe", ""));
+  ASSERT_TRUE(notepad.Start("notepad.exe", "")) << "error " << notepad.LastError();
   HWND editor = nullptr, edit = nullptr;
   ASSERT_TRUE(PumpUntil(
       [&] {

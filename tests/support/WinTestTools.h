@@ -157,15 +157,28 @@ public:
   TestProcess& operator=(const TestProcess&) = delete;
   ~TestProcess() { Kill(); }
 
-  // `folder` empty: the current folder.
+  // `folder` empty: the current folder. Wine now and then refuses a new process
+  // for a moment after others ended, so a failed start is tried again for up to
+  // 10 s; LastError() tells why it never started.
   bool Start(const std::string& commandLine, const std::string& folder) {
     Kill();
-    STARTUPINFOA si = {};
-    si.cb = sizeof(si);
-    std::string cmd = commandLine;
-    return CreateProcessA(nullptr, &cmd[0], nullptr, nullptr, FALSE, 0, nullptr,
-                          folder.empty() ? nullptr : folder.c_str(), &si, &info_) != FALSE;
+    const DWORD begun = GetTickCount();
+    for (;;) {
+      STARTUPINFOA si = {};
+      si.cb = sizeof(si);
+      std::string cmd = commandLine;
+      if (CreateProcessA(nullptr, &cmd[0], nullptr, nullptr, FALSE, 0, nullptr,
+                         folder.empty() ? nullptr : folder.c_str(), &si, &info_)) {
+        error_ = 0;
+        return true;
+      }
+      error_ = GetLastError();
+      info_ = PROCESS_INFORMATION();
+      if (GetTickCount() - begun > 10000) return false;
+      Sleep(50);
+    }
   }
+  DWORD LastError() const { return error_; }
   void Kill() {
     if (!info_.hProcess) return;
     if (WaitForSingleObject(info_.hProcess, 0) == WAIT_TIMEOUT) {
@@ -189,4 +202,5 @@ public:
 
 private:
   PROCESS_INFORMATION info_ = {};
+  DWORD error_ = 0;
 };
