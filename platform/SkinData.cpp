@@ -244,36 +244,82 @@ struct SkinEngine {
     HBRUSH frame = CreateSolidBrush(Darker(skin.ButtonColor(), 45));
     FrameRect(dc, &rc, frame);
     DeleteObject(frame);
-    char caption[256] = {0};
-    GetWindowTextA(cd->hdr.hwndFrom, caption, sizeof(caption));
-    HFONT font = reinterpret_cast<HFONT>(SendMessageA(cd->hdr.hwndFrom, WM_GETFONT, 0, 0));
-    HGDIOBJ oldFont = font ? SelectObject(dc, font) : nullptr;
-    SetBkMode(dc, TRANSPARENT);
-    SetTextColor(dc, disabled ? GetSysColor(COLOR_GRAYTEXT) : skin.ButtonTextColor());
     if (pressed) OffsetRect(&rc, 1, 1);
-    DrawTextA(dc, caption, -1, &rc, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
+    if (!DrawPicture(cd->hdr.hwndFrom, dc, rc, disabled)) {
+      char caption[256] = {0};
+      GetWindowTextA(cd->hdr.hwndFrom, caption, sizeof(caption));
+      HFONT font = reinterpret_cast<HFONT>(SendMessageA(cd->hdr.hwndFrom, WM_GETFONT, 0, 0));
+      HGDIOBJ oldFont = font ? SelectObject(dc, font) : nullptr;
+      SetBkMode(dc, TRANSPARENT);
+      SetTextColor(dc, disabled ? GetSysColor(COLOR_GRAYTEXT) : skin.ButtonTextColor());
+      DrawTextA(dc, caption, -1, &rc, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
+      if (oldFont) SelectObject(dc, oldFont);
+    }
     if (cd->uItemState & CDIS_FOCUS) {
       RECT focus = cd->rc;
       InflateRect(&focus, -3, -3);
       DrawFocusRect(dc, &focus);
     }
-    if (oldFont) SelectObject(dc, oldFont);
     return CDRF_SKIPDEFAULT;
+  }
+
+  // A picture button (BS_ICON or BS_BITMAP) draws its picture centred, greyed the
+  // system's way when disabled. False when the button shows a caption.
+  static bool DrawPicture(HWND button, HDC dc, const RECT& rc, bool disabled) {
+    const LONG style = GetWindowLongA(button, GWL_STYLE);
+    const bool isIcon = (style & BS_ICON) != 0;
+    if (!isIcon && !(style & BS_BITMAP)) return false;
+    HANDLE image = reinterpret_cast<HANDLE>(
+        SendMessageA(button, BM_GETIMAGE, isIcon ? IMAGE_ICON : IMAGE_BITMAP, 0));
+    if (!image) return false;
+    SIZE size{};
+    if (isIcon) {
+      ICONINFO info{};
+      if (!GetIconInfo(static_cast<HICON>(image), &info)) return false;
+      BITMAP bm{};
+      GetObjectA(info.hbmColor ? info.hbmColor : info.hbmMask, sizeof bm, &bm);
+      size = {bm.bmWidth, info.hbmColor ? bm.bmHeight : bm.bmHeight / 2};
+      if (info.hbmColor) DeleteObject(info.hbmColor);
+      if (info.hbmMask) DeleteObject(info.hbmMask);
+    } else {
+      BITMAP bm{};
+      GetObjectA(image, sizeof bm, &bm);
+      size = {bm.bmWidth, bm.bmHeight};
+    }
+    const int x = rc.left + (rc.right - rc.left - size.cx) / 2;
+    const int y = rc.top + (rc.bottom - rc.top - size.cy) / 2;
+    if (isIcon && !disabled) {
+      DrawIconEx(dc, x, y, static_cast<HICON>(image), size.cx, size.cy, 0, nullptr, DI_NORMAL);
+    } else {
+      DrawStateA(dc, nullptr, nullptr, reinterpret_cast<LPARAM>(image), 0, x, y, size.cx, size.cy,
+                 (isIcon ? DST_ICON : DST_BITMAP) | (disabled ? DSS_DISABLED : DSS_NORMAL));
+    }
+    return true;
+  }
+
+  // Only the program's own windows take the skin: the system's dialogs (file and font
+  // dialogs, message boxes) keep the standard look whole.
+  static bool IsProgramWindow(HWND root) {
+    return reinterpret_cast<HMODULE>(GetWindowLongPtrA(root, GWLP_HINSTANCE)) == GetModuleHandleA(nullptr);
   }
 
   static LRESULT CALLBACK HookProc(int code, WPARAM wParam, LPARAM lParam) {
     if (code == HC_ACTION && active) {
       auto* cwp = reinterpret_cast<CWPSTRUCT*>(lParam);
       if (cwp->message == WM_SHOWWINDOW && cwp->wParam) {
+        // A window being built is skinned when it is shown, once all its controls exist
+        // and hold their own window procedures, so the skin's comes first in each.
         HWND root = GetAncestor(cwp->hwnd, GA_ROOT);
-        if (root) active->Attach(root);
+        if (root && (root == cwp->hwnd || IsWindowVisible(root)) && IsProgramWindow(root)) {
+          active->Attach(root);
+        }
       }
     }
     return CallNextHookEx(hook, code, wParam, lParam);
   }
 
   static BOOL CALLBACK AttachThreadWindow(HWND hwnd, LPARAM) {
-    if (active && IsWindowVisible(hwnd)) active->Attach(hwnd);
+    if (active && IsWindowVisible(hwnd) && IsProgramWindow(hwnd)) active->Attach(hwnd);
     return TRUE;
   }
 

@@ -19,12 +19,13 @@
 //   Bold=0                    ; 1 for bold
 //
 // A colour that is missing or unreadable keeps the standard system colour; no
-// font name keeps the controls' own fonts. While a skin is active, each window of
-// the program's GUI thread is reskinned when it is shown: its background, the
-// WM_CTLCOLOR* answers of every container window, push buttons (custom draw),
-// the background of rich edits, and the font of the controls that use the
-// window's common font (a control with a font of its own, such as a link label,
-// keeps it). Switching off restores the fonts and colours.
+// font name keeps the controls' own fonts. While a skin is active, each of the
+// program's own windows (made from its module; the system's dialogs keep their
+// look) is reskinned when it is shown: its background, the WM_CTLCOLOR* answers of
+// every container window, push buttons (custom draw, pictures included), the
+// background of rich edits, and the font of the controls that use the window's
+// common font (a control with a font of its own, such as a link label, keeps it).
+// Switching off restores the fonts and colours.
 #pragma once
 
 #include <windows.h>

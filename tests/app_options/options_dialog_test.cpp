@@ -500,3 +500,180 @@ TEST_F(OptionsDialog, EndingTheProgramWhileOpenKeepsTheBookSwitches) {
       },
       ::testing::ExitedWithCode(0), "");
 }
+
+namespace {
+
+// A window's client area as it paints itself (WM_PRINTCLIENT, so no screen is read).
+struct Rendering {
+  int width = 0, height = 0;
+  std::vector<COLORREF> pixels;
+  COLORREF At(int x, int y) const { return pixels[static_cast<size_t>(y * width + x)]; }
+};
+
+Rendering Render(HWND hwnd, const std::function<void(HDC, const RECT&)>& paint) {
+  RECT rc;
+  GetClientRect(hwnd, &rc);
+  Rendering r;
+  r.width = rc.right;
+  r.height = rc.bottom;
+  HDC screen = GetDC(nullptr);
+  HDC dc = CreateCompatibleDC(screen);
+  HBITMAP bitmap = CreateCompatibleBitmap(screen, r.width, r.height);
+  HGDIOBJ old = SelectObject(dc, bitmap);
+  paint(dc, rc);
+  for (int y = 0; y < r.height; ++y)
+    for (int x = 0; x < r.width; ++x) r.pixels.push_back(GetPixel(dc, x, y));
+  SelectObject(dc, old);
+  DeleteObject(bitmap);
+  DeleteDC(dc);
+  ReleaseDC(nullptr, screen);
+  return r;
+}
+
+Rendering RenderWindow(HWND hwnd) {
+  return Render(hwnd, [hwnd](HDC dc, const RECT& rc) {
+    FillRect(dc, &rc, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
+    SendMessageA(hwnd, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(dc), PRF_CLIENT | PRF_ERASEBKGND);
+  });
+}
+
+// Pixels inside the frame (3 pixels in) that differ from the face, taken at the corner.
+int PicturePixels(const Rendering& r) {
+  const COLORREF face = r.At(3, 3);
+  int count = 0;
+  for (int y = 3; y < r.height - 3; ++y)
+    for (int x = 3; x < r.width - 3; ++x) count += r.At(x, y) != face;
+  return count;
+}
+
+}  // namespace
+
+// The browse and play buttons show their pictures, enabled and greyed, in the standard
+// look and with the skin, whether the skin came on while the dialog was open or before it
+// was first shown (as at start-up).
+TEST_F(OptionsDialog, PictureButtonsKeepTheirPicturesWithTheSkin) {
+  const std::string skins = program_ + "Skins";
+  CreateDirectoryA(skins.c_str(), nullptr);
+  apptest::WriteFileBytes(skins + "\\Longhorn.skn", ReadFileBytes(ORVANE_SKINS_DIR "/Longhorn.skn"));
+  HWND play = nullptr;
+  TSkin skin;
+  ASSERT_TRUE(ParseSkinText(ReadFileBytes(ORVANE_SKINS_DIR "/Longhorn.skn"), skin));
+  const COLORREF skinFace = skin.Button;
+  const auto check = [&](const char* state, bool skinned) {
+    SCOPED_TRACE(state);
+    ASSERT_EQ(MainForm->SkinData1.Active(), skinned);
+    const COLORREF face = skinned ? MainForm->SkinData1.ButtonColor() : GetSysColor(COLOR_BTNFACE);
+    // The picture alone, on the face, tells how many of its pixels show.
+    const Rendering icon = Render(play, [&](HDC dc, const RECT& rc) {
+      SetDCBrushColor(dc, face);
+      FillRect(dc, &rc, static_cast<HBRUSH>(GetStockObject(DC_BRUSH)));
+      DrawIconEx(dc, 3, 3, reinterpret_cast<HICON>(SendMessageA(play, BM_GETIMAGE, IMAGE_ICON, 0)), 0, 0, 0,
+                 nullptr, DI_NORMAL);
+    });
+    const int iconPixels = PicturePixels(icon);
+    ASSERT_GT(iconPixels, 40);
+    for (bool enabled : {true, false}) {
+      SCOPED_TRACE(enabled ? "enabled" : "disabled");
+      F().CheckBoxSoundOnPopUp.SetChecked(enabled);
+      ASSERT_EQ(IsWindowEnabled(play) != FALSE, enabled);
+      const Rendering button = RenderWindow(play);
+      if (skinned) EXPECT_EQ(button.At(3, 3), face);
+      else EXPECT_NE(button.At(3, 3), skinFace);
+      EXPECT_GT(PicturePixels(button), iconPixels / 2);
+    }
+  };
+  // Switched on from the dialog.
+  RunPreferences([&] {
+    play = F().SpeedButtonPlay.Handle();
+    check("standard look", false);
+    F().CheckBoxUseSkin.Click();
+    check("skin switched on in the dialog", true);
+    F().CheckBoxUseSkin.Click();
+    check("skin switched off again", false);
+    F().Close();
+  });
+  // On before the dialog's windows were first shown.
+  delete OptionsForm;
+  OptionsForm = new TOptionsForm();
+  F().CheckBoxStartWithWindows.SetChecked(false);
+  F().HotKeyTrigger.SetHotKey(0);
+  F().HotKeyTriggerRandQuote.SetHotKey(0);
+  F().CheckBoxUseSkin.SetChecked(true);
+  MainForm->ApplySkin();
+  RunPreferences([&] {
+    play = F().SpeedButtonPlay.Handle();
+    check("skin on at start-up", true);
+    F().Close();
+  });
+}
+
+namespace {
+
+// The colour a window erases its background with.
+COLORREF Erased(HWND hwnd) {
+  return Render(hwnd, [hwnd](HDC dc, const RECT&) {
+           SendMessageA(hwnd, WM_ERASEBKGND, reinterpret_cast<WPARAM>(dc), 0);
+         }).At(2, 2);
+}
+
+// Polls (from the thread's timer, so it runs inside any modal loop) for a visible
+// system dialog of this thread; gives up after about five seconds.
+HWND g_systemDialog = nullptr;
+std::function<void(HWND)> g_onSystemDialog;
+int g_pollsLeft = 0;
+
+BOOL CALLBACK FindSystemDialog(HWND hwnd, LPARAM) {
+  char cls[16] = "";
+  GetClassNameA(hwnd, cls, sizeof cls);
+  if (IsWindowVisible(hwnd) && std::string(cls) == "#32770") {
+    g_systemDialog = hwnd;
+    return FALSE;
+  }
+  return TRUE;
+}
+
+void CALLBACK PollSystemDialog(HWND, UINT, UINT_PTR id, DWORD) {
+  EnumThreadWindows(GetCurrentThreadId(), FindSystemDialog, 0);
+  if (!g_systemDialog && --g_pollsLeft > 0) return;
+  KillTimer(nullptr, id);
+  if (g_systemDialog) {
+    g_onSystemDialog(g_systemDialog);
+    PostMessageA(g_systemDialog, WM_COMMAND, IDCANCEL, 0);
+  }
+}
+
+}  // namespace
+
+// With the skin on, the system's file dialog keeps the standard look whole: neither its
+// background nor the colours it gives its controls are the skin's.
+TEST_F(OptionsDialog, SkinLeavesTheSystemFileDialogAlone) {
+  const std::string skins = program_ + "Skins";
+  CreateDirectoryA(skins.c_str(), nullptr);
+  apptest::WriteFileBytes(skins + "\\Longhorn.skn", ReadFileBytes(ORVANE_SKINS_DIR "/Longhorn.skn"));
+  F().CheckBoxSoundOnPopUp.SetChecked(true);
+  bool seen = false;
+  RunPreferences([&] {
+    F().CheckBoxUseSkin.Click();
+    ASSERT_TRUE(MainForm->SkinData1.Active());
+    const COLORREF skinWindow = MainForm->SkinData1.WindowColor();
+    // The options dialog itself is skinned.
+    EXPECT_EQ(Erased(F().Handle()), skinWindow);
+    g_systemDialog = nullptr;
+    g_pollsLeft = 100;
+    g_onSystemDialog = [&](HWND dialog) {
+      seen = true;
+      EXPECT_NE(Erased(dialog), skinWindow);
+      HWND control = GetWindow(dialog, GW_CHILD);
+      ASSERT_NE(control, nullptr);
+      const Rendering colours = Render(dialog, [&](HDC dc, const RECT&) {
+        SendMessageA(dialog, WM_CTLCOLORSTATIC, reinterpret_cast<WPARAM>(dc), reinterpret_cast<LPARAM>(control));
+        SetPixel(dc, 0, 0, GetBkColor(dc));
+      });
+      EXPECT_NE(colours.At(0, 0), skinWindow);
+    };
+    SetTimer(nullptr, 0, 50, &PollSystemDialog);
+    F().ButtonBrowseSoundFile.Click();  // the real dialog; cancelled by the poll
+    F().Close();
+  });
+  EXPECT_TRUE(seen);
+}
