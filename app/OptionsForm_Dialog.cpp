@@ -65,6 +65,9 @@ void TOptionsForm::BuildLayout() {
   Place(ButtonOk, 316, 522, 75, 25);
   ButtonOk.SetAnchors(akRight | akBottom);
   ButtonOk.SetTabStop(true);
+  // The standard OK button: Enter presses it, and so does Esc (there is no cancel).
+  ButtonOk.SetDefault(true);
+  ButtonOk.SetCancel(true);
 
   // ---- Page "Books" ----------------------------------------------------------------
   Text(Label1, "Books Available (check one or more; right-click for actions):", 8, 6, 372);

@@ -68,8 +68,12 @@ void TApplication::Restore() {
 }
 
 void TApplication::DispatchOne(MSG& msg) {
+    // Dialog keys first, as the system's dialog manager does: a key used there is never
+    // translated into a character.
+    if (TWinControl::DialogMessage(msg)) return;
     TranslateMessage(&msg);
     DispatchMessageA(&msg);
+    TWinControl::DialogMessageDispatched();
 }
 
 bool TApplication::HandleMessage() {

@@ -351,11 +351,6 @@ bool TWinControl::DoKeyDown(WORD& key) {
         OnKeyDown(this, key, shift);
         if (!key) return true;
     }
-    if (key == VK_TAB && form && form != this && !(shift & (ssCtrl | ssAlt))) {
-        HWND next = GetNextDlgTabItem(form->Handle(), hwnd_, (shift & ssShift) ? TRUE : FALSE);
-        if (next && next != hwnd_) ::SetFocus(next);
-        return true;
-    }
     return false;
 }
 
@@ -464,8 +459,7 @@ bool TWinControl::CommonMessage(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT&
         return false;
     case WM_KEYDOWN:
     case WM_SYSKEYDOWN: {
-        WORD key = static_cast<WORD>(wParam);
-        if (DoKeyDown(key)) {
+        if (KeyDownMessage(msg, static_cast<WORD>(wParam))) {
             result = 0;
             return true;
         }

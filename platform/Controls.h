@@ -128,6 +128,19 @@ public:
     // The object behind one of this layer's windows, or nullptr.
     static TWinControl* FromHandle(HWND hwnd);
 
+    // The keyboard of a dialog, for every form: run by the message loop on a key message
+    // before it is translated, so a key used here gives no character. Tab and Shift+Tab
+    // move through the tab stops in layout order; arrow keys move within a radio group;
+    // Enter clicks the focused push button, else the form's default button; Esc clicks the
+    // cancel button; Alt+letter clicks the control whose caption marks that letter. The
+    // key events of the control (and the form's key preview) see the key first; a control
+    // that wants the key (WM_GETDLGCODE) keeps Enter, Esc and Alt+letter. True when used.
+    static bool DialogMessage(const MSG& msg);
+    // After the loop dispatched a message that DialogMessage let through.
+    static void DialogMessageDispatched();
+    // Visible and enabled on screen.
+    bool Reachable() const;
+
     TNotifyEvent OnClick;
     TNotifyEvent OnEnter;  // the control received the keyboard focus
     TMouseEvent OnMouseDown;
@@ -172,6 +185,23 @@ protected:
     // Keys: runs the form's key preview and this control's key events; true when swallowed.
     bool DoKeyDown(WORD& key);
     bool DoKeyPress(char& key);
+    // The dialog action of a key down in the window focus (this control's, or a window
+    // inside it); true when the key was used.
+    bool DialogKey(HWND focus, WORD key);
+    // Tab stops of this control and its children, in the order Tab visits them: the
+    // control's own, then its children row by row (controls whose vertical extents
+    // overlap share a row), left to right in a row. Only visible, enabled windows.
+    void CollectTabStops(std::vector<HWND>& out);
+    virtual void AddOwnTabStops(std::vector<HWND>& out);
+    // Moves the focus to the next (or previous) tab stop of this form after `from`.
+    void SelectNextTabStop(HWND from, bool forward);
+    // Alt+letter: clicks this control (or one inside it) when its caption marks ch.
+    virtual bool DialogChar(char ch);
+    // An arrow key on focus, a window of this control; true when used.
+    virtual bool ArrowKey(HWND /*focus*/, WORD /*key*/) { return false; }
+    // WM_KEYDOWN / WM_SYSKEYDOWN in the control's window: its key events, then the dialog
+    // action (unless the message loop ran both already); true when the key was used.
+    bool KeyDownMessage(UINT msg, WORD key);
     void SetHandle(HWND hwnd) { hwnd_ = hwnd; }
     // Bounds update without moving the window (the window moved itself).
     void UpdateBoundsFromWindow();
@@ -217,16 +247,25 @@ public:
     void SetModalResult(int result) { modalResult_ = result; }
     // A picture button: the icon is drawn in place of the caption (not owned; nullptr: text).
     void SetIcon(HICON icon);
+    // Enter clicks the default button (unless another push button has the focus); Esc
+    // clicks the cancel button. Set before the window is created.
+    bool Default() const { return default_; }
+    void SetDefault(bool isDefault) { default_ = isDefault; }
+    bool Cancel() const { return cancel_; }
+    void SetCancel(bool isCancel) { cancel_ = isCancel; }
 
 protected:
     HWND CreateWindowHandle(HWND parentWindow) override;
     void PushValues() override;
     void CommandNotify(WORD code) override;
+    bool DialogChar(char ch) override;
 
 private:
     std::string caption_;
     int modalResult_ = 0;
     HICON icon_ = nullptr;
+    bool default_ = false;
+    bool cancel_ = false;
 };
 
 // Check box (auto check box). OnClick fires when the user toggles it, or through Click().
@@ -244,6 +283,7 @@ protected:
     HWND CreateWindowHandle(HWND parentWindow) override;
     void PushValues() override;
     void CommandNotify(WORD code) override;
+    bool DialogChar(char ch) override;
 
 private:
     std::string caption_;
@@ -367,6 +407,7 @@ protected:
     HWND CreateWindowHandle(HWND parentWindow) override;
     void PushValues() override;
     LRESULT ControlWndProc(UINT msg, WPARAM wParam, LPARAM lParam) override;
+    void AddOwnTabStops(std::vector<HWND>& out) override;
 
 private:
     void ApplyCheckToChildren();
@@ -389,6 +430,9 @@ protected:
     HWND CreateWindowHandle(HWND parentWindow) override;
     void PushValues() override;
     LRESULT ControlWndProc(UINT msg, WPARAM wParam, LPARAM lParam) override;
+    // Tab stops at the selected item (the first when none); arrows move the selection.
+    void AddOwnTabStops(std::vector<HWND>& out) override;
+    bool ArrowKey(HWND focus, WORD key) override;
 
 private:
     void RebuildButtons();
@@ -420,6 +464,8 @@ protected:
     HWND CreateWindowHandle(HWND parentWindow) override;
     void PushValues() override;
     void CommandNotify(WORD code) override;
+    // With Ctrl or Alt held every key is part of the shortcut being typed.
+    LRESULT ControlWndProc(UINT msg, WPARAM wParam, LPARAM lParam) override;
 
 private:
     TShortCut hotKey_ = 0;
@@ -444,6 +490,8 @@ protected:
     HWND CreateWindowHandle(HWND parentWindow) override;
     void PushValues() override;
     void CommandNotify(WORD code) override;
+    // While the list is dropped down, Enter and Esc close it.
+    LRESULT ControlWndProc(UINT msg, WPARAM wParam, LPARAM lParam) override;
 
 private:
     TStringList items_;

@@ -364,7 +364,10 @@ LRESULT TRichEdit::ControlWndProc(UINT msg, WPARAM wParam, LPARAM lParam) {
         DoKeyPress(key);
         return 0;
     }
-    return TWinControl::ControlWndProc(msg, wParam, lParam);
+    LRESULT r = TWinControl::ControlWndProc(msg, wParam, lParam);
+    // Read-only text has no use for Enter and Esc: they stay the dialog's.
+    if (msg == WM_GETDLGCODE && readOnly_) r &= ~static_cast<LRESULT>(DLGC_WANTALLKEYS | DLGC_WANTMESSAGE);
+    return r;
 }
 
 // ---- TRichEditLayoutHost

@@ -45,7 +45,8 @@ void TButton::SetIcon(HICON icon) {
 }
 
 HWND TButton::CreateWindowHandle(HWND parentWindow) {
-    return CreateChild(parentWindow, "BUTTON", BS_PUSHBUTTON | (icon_ ? BS_ICON : 0), 0, caption_);
+    DWORD kind = default_ ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON;
+    return CreateChild(parentWindow, "BUTTON", kind | (icon_ ? BS_ICON : 0), 0, caption_);
 }
 
 void TButton::PushValues() {
@@ -484,6 +485,13 @@ HWND THotKey::CreateWindowHandle(HWND parentWindow) {
 
 void THotKey::PushValues() { SetHotKey(hotKey_); }
 
+LRESULT THotKey::ControlWndProc(UINT msg, WPARAM wParam, LPARAM lParam) {
+    LRESULT r = TWinControl::ControlWndProc(msg, wParam, lParam);
+    if (msg == WM_GETDLGCODE && (GetKeyState(VK_CONTROL) < 0 || GetKeyState(VK_MENU) < 0))
+        r |= DLGC_WANTALLKEYS;
+    return r;
+}
+
 void THotKey::CommandNotify(WORD code) {
     if (code != EN_CHANGE) return;
     hotKey_ = HotKeyValueToShortCut(static_cast<WORD>(SendMessageA(hwnd_, HKM_GETHOTKEY, 0, 0)));
@@ -544,6 +552,12 @@ void TComboBox::PushValues() {
     for (const std::string& s : items_.Lines())
         SendMessageA(hwnd_, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(s.c_str()));
     SendMessageA(hwnd_, CB_SETCURSEL, static_cast<WPARAM>(itemIndex_), 0);
+}
+
+LRESULT TComboBox::ControlWndProc(UINT msg, WPARAM wParam, LPARAM lParam) {
+    LRESULT r = TWinControl::ControlWndProc(msg, wParam, lParam);
+    if (msg == WM_GETDLGCODE && SendMessageA(hwnd_, CB_GETDROPPEDSTATE, 0, 0)) r |= DLGC_WANTALLKEYS;
+    return r;
 }
 
 void TComboBox::CommandNotify(WORD code) {

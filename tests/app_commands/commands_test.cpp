@@ -82,6 +82,46 @@ TEST_F(Commands, EscOnTheOtherButtons) {
   EXPECT_EQ(menuClicks_ + randomClicks_, 0);
 }
 
+// Real keys with the window in front: Alt+letter clicks the button whose caption marks
+// it, Enter and Space click the focused button; the window's own keys still work.
+TEST_F(Commands, AccessKeysEnterAndSpaceClickTheButtons) {
+  ShowQuoteWindow();
+  std::string clicked;
+  for (TButton* b : {&M().ButtonMenu, &M().ButtonCopyClip, &M().ButtonRandom, &M().ButtonOK})
+    b->OnClick = [&clicked](TComponent* s) { clicked += static_cast<TButton*>(s)->Name() + " "; };
+  struct Case {
+    TButton& focus;
+    WORD keys;
+    const char* clicked;
+    bool hidden;
+  } cases[] = {
+      {M().ButtonOK, 0x8000 | 'M', "ButtonMenu ", false},
+      {M().ButtonOK, 0x8000 | 'C', "ButtonCopyClip ", false},
+      {M().ButtonOK, 0x8000 | 'R', "ButtonRandom ", false},
+      {M().ButtonMenu, 0x8000 | 'O', "ButtonOK ", false},
+      {M().ButtonMenu, VK_RETURN, "ButtonMenu ", false},
+      {M().ButtonCopyClip, VK_RETURN, "ButtonCopyClip ", false},
+      {M().ButtonRandom, VK_RETURN, "ButtonRandom ", false},
+      {M().ButtonOK, VK_RETURN, "ButtonOK ", false},
+      {M().ButtonMenu, VK_SPACE, "ButtonMenu ", false},
+      {M().ButtonCopyClip, VK_SPACE, "ButtonCopyClip ", false},
+      {M().ButtonRandom, VK_SPACE, "ButtonRandom ", false},
+      // The window's own keys come first: r draws a quote, Esc and other letters hide.
+      {M().ButtonOK, 'R', "ButtonRandom ", false},
+      {M().ButtonOK, 'X', "", true},
+      {M().ButtonRandom, VK_ESCAPE, "", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.focus.Name() + " keys " + std::to_string(c.keys));
+    clicked.clear();
+    M().ShowPopUp();
+    ASSERT_TRUE(apptest::FrontWithFocus(M().Handle(), c.focus.Handle()));
+    ASSERT_TRUE(apptest::TypeKeys(c.keys, [&] { return c.hidden && QuoteWindowHidden(); }));
+    EXPECT_EQ(clicked, c.clicked);
+    EXPECT_EQ(QuoteWindowHidden(), c.hidden);
+  }
+}
+
 TEST_F(Commands, MouseGestures) {
   ShowQuoteWindow();
   // A right-button press on OK only plays the tick.

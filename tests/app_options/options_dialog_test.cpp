@@ -546,6 +546,20 @@ int PicturePixels(const Rendering& r) {
   return count;
 }
 
+// The control that has the keyboard focus (a radio button or a check box caption counts
+// as its group).
+std::string FocusName() {
+  for (HWND h = GetFocus(); h; h = GetParent(h))
+    if (TWinControl* c = TWinControl::FromHandle(h)) return c->Name();
+  return "(none)";
+}
+
+HWND RadioButton(TRadioGroup& group, int index) {
+  HWND b = GetWindow(group.Handle(), GW_CHILD);
+  for (int i = 0; b && i < index; ++i) b = GetWindow(b, GW_HWNDNEXT);
+  return b;
+}
+
 }  // namespace
 
 // The browse and play buttons show their pictures, enabled and greyed, in the standard
@@ -676,4 +690,126 @@ TEST_F(OptionsDialog, SkinLeavesTheSystemFileDialogAlone) {
     F().Close();
   });
   EXPECT_TRUE(seen);
+}
+
+// Tab and Shift+Tab, typed for real, visit the controls as the eye reads the page: group
+// by group, top to bottom, left to right within a group, the OK button last.
+TEST_F(OptionsDialog, TabAndShiftTabFollowTheLayout) {
+  F().CheckBoxAutoPopup.SetChecked(true);  // "On the Hour" takes the focus too
+  F().CheckBoxSoundOnPopUp.SetChecked(true);
+  struct Page {
+    TTabSheet& page;
+    std::vector<std::string> order;
+  } pages[] = {
+      {F().TabSheetGeneralOptions,
+       {"PageControl", "CheckBoxUseSkin", "ComboBoxSkinList", "ButtonFont", "CheckBoxSoundOnPopUp",
+        "EditSoundFile", "ButtonBrowseSoundFile", "SpeedButtonPlay", "CheckBoxStartWithWindows",
+        "CheckBoxCheckUpdates", "CheckBoxHotkeyToggles", "CheckBoxPopupFocus", "CheckBoxAutoPopup",
+        "acNumberEditPopUpMinutes", "CheckBoxOnTheHour", "CheckBoxAutoHide", "acNumberEditAutoHideTime",
+        "CheckBoxShowQuoteOnStart", "HotKeyTrigger", "HotKeyTriggerRandQuote", "RadioGroupDateTime",
+        "RadioGroupWindowPosition", "acNumberEditMaxWidth", "acNumberEditMaxHeight", "CheckBoxForceMonitor",
+        "acNumberEditMonitorId", "CheckBoxExpandWindow", "CheckBoxShrinkFonts", "CheckBoxPreferWideWindow",
+        "ButtonOk"}},
+      {F().TabSheetBooks, {"PageControl", "CheckListBoxBooks", "RichEditBookInfo", "ButtonOk"}},
+  };
+  for (Page& p : pages) {
+    SCOPED_TRACE(p.page.Name());
+    std::vector<std::string> forward, backward;
+    RunPreferences([&] {
+      F().PageControl.SetActivePage(&p.page);
+      if (apptest::FrontWithFocus(F().Handle(), F().PageControl.Handle())) {
+        for (size_t i = 0; i < p.order.size() && apptest::TypeKeys(VK_TAB); ++i) forward.push_back(FocusName());
+        for (size_t i = 0; i < p.order.size() && apptest::TypeKeys(0x2000 | VK_TAB); ++i)
+          backward.push_back(FocusName());
+      }
+      PostMessageA(F().Handle(), WM_CLOSE, 0, 0);
+    });
+    std::vector<std::string> expectForward(p.order.begin() + 1, p.order.end());
+    expectForward.push_back(p.order[0]);  // round again
+    std::vector<std::string> expectBackward(p.order.rbegin(), p.order.rend());
+    EXPECT_EQ(forward, expectForward);
+    EXPECT_EQ(backward, expectBackward);
+  }
+  F().CheckBoxSoundOnPopUp.SetChecked(false);
+}
+
+// Arrow keys move the selection within a radio group, round at the ends.
+TEST_F(OptionsDialog, ArrowKeysMoveWithinARadioGroup) {
+  TRadioGroup& group = F().RadioGroupWindowPosition;
+  group.SetItemIndex(1);
+  struct Step {
+    WORD key;
+    int item;
+  } steps[] = {{VK_DOWN, 2}, {VK_RIGHT, 3}, {VK_DOWN, 0}, {VK_UP, 3}, {VK_LEFT, 2}};
+  std::vector<std::pair<int, bool>> seen;  // selected item, focus on it
+  RunPreferences([&] {
+    if (apptest::FrontWithFocus(F().Handle(), RadioButton(group, 1))) {
+      for (const Step& s : steps) {
+        if (!apptest::TypeKeys(s.key)) break;
+        seen.emplace_back(group.ItemIndex(), GetFocus() == RadioButton(group, group.ItemIndex()));
+      }
+    }
+    PostMessageA(F().Handle(), WM_CLOSE, 0, 0);
+  });
+  ASSERT_EQ(seen.size(), std::size(steps));
+  for (size_t i = 0; i < seen.size(); ++i) {
+    EXPECT_EQ(seen[i].first, steps[i].item) << "step " << i;
+    EXPECT_TRUE(seen[i].second) << "step " << i;
+  }
+  // Only the selected item is ticked.
+  for (int i = 0; i < 4; ++i)
+    EXPECT_EQ(SendMessageA(RadioButton(group, i), BM_GETCHECK, 0, 0), i == 2 ? BST_CHECKED : BST_UNCHECKED);
+}
+
+// Enter and Esc, typed for real, close the dialog as OK does wherever the focus is,
+// except where the control needs the key: an open drop-down list closes first, and a
+// hotkey editor keeps Enter typed with Ctrl.
+TEST_F(OptionsDialog, EnterAndEscCloseAsOkDoes) {
+  ScanThreeBooks();
+  TOptionsForm& f = F();
+  struct Case {
+    const char* name;
+    TTabSheet& page;
+    TWinControl& focus;
+    std::vector<WORD> keptKeys;  // typed first; the dialog stays open
+    WORD key;
+  } cases[] = {
+      {"check box", f.TabSheetGeneralOptions, f.CheckBoxUseSkin, {}, VK_RETURN},
+      {"number", f.TabSheetGeneralOptions, f.acNumberEditMaxWidth, {}, VK_RETURN},
+      {"hotkey Enter", f.TabSheetGeneralOptions, f.HotKeyTrigger, {0x4000 | VK_RETURN}, VK_RETURN},
+      {"hotkey Esc", f.TabSheetGeneralOptions, f.HotKeyTrigger, {}, VK_ESCAPE},
+      {"skin list", f.TabSheetGeneralOptions, f.ComboBoxSkinList, {VK_F4, VK_ESCAPE}, VK_ESCAPE},
+      {"font button", f.TabSheetGeneralOptions, f.ButtonFont, {}, VK_ESCAPE},
+      {"book list Enter", f.TabSheetBooks, f.CheckListBoxBooks, {}, VK_RETURN},
+      {"book list Esc", f.TabSheetBooks, f.CheckListBoxBooks, {VK_SPACE}, VK_ESCAPE},
+      {"book info", f.TabSheetBooks, f.RichEditBookInfo, {}, VK_ESCAPE},
+  };
+  int* closes = CountCloses();
+  bool fonts = false;
+  DialogHooks().RunFontDialog = [&](TFontDialog&, HWND) { return fonts = true; };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    *closes = 0;
+    fonts = false;
+    bool front = false, typed = true, keptOpen = true, closed = false;
+    RunPreferences([&] {
+      f.PageControl.SetActivePage(&c.page);
+      front = apptest::FrontWithFocus(f.Handle(), c.focus.Handle());
+      if (front) {
+        for (WORD k : c.keptKeys) {
+          typed = typed && apptest::TypeKeys(k);
+          keptOpen = keptOpen && f.ModalResult() == 0;
+        }
+        typed = typed && apptest::TypeKeys(c.key);
+      }
+      closed = f.ModalResult() != 0;
+      if (!closed) PostMessageA(f.Handle(), WM_CLOSE, 0, 0);
+    });
+    ASSERT_TRUE(front);
+    EXPECT_TRUE(typed);
+    EXPECT_TRUE(keptOpen);
+    EXPECT_TRUE(closed);
+    EXPECT_EQ(*closes, 1);
+    EXPECT_FALSE(fonts);  // Esc on a push button is not a click on it
+  }
 }
