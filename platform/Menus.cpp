@@ -50,12 +50,17 @@ void TPopupMenu::FreeBitmaps() {
 }
 
 void TPopupMenu::AddItems(HMENU menu, const std::vector<TMenuItem*>& items) {
+    // A separator shows only between two shown items: none at either end, and one where
+    // hidden items left two or more side by side.
+    bool separatorDue = false;
     for (TMenuItem* item : items) {
         if (!item->Visible()) continue;
         if (item->IsSeparator()) {
-            AppendMenuA(menu, MF_SEPARATOR, 0, nullptr);
+            separatorDue = GetMenuItemCount(menu) > 0;
             continue;
         }
+        if (separatorDue) AppendMenuA(menu, MF_SEPARATOR, 0, nullptr);
+        separatorDue = false;
         MENUITEMINFOA mii{};
         mii.cbSize = sizeof(mii);
         mii.fMask = MIIM_STRING | MIIM_STATE | MIIM_DATA;
@@ -94,6 +99,9 @@ TMenuItem* TPopupMenu::ItemForCommand(UINT id) const {
 }
 
 namespace {
+
+// Pixels between an item's picture and its caption.
+const int kPictureGap = 6;
 
 // Item images are drawn by the menu's owner window; while the menu is tracked, the owner
 // (whichever window of this program it is) is subclassed to draw them.
@@ -134,7 +142,8 @@ bool TPopupMenu::MenuMessage(UINT msg, WPARAM, LPARAM lParam, LRESULT& result) {
         auto* item = reinterpret_cast<TMenuItem*>(mis->itemData);
         TImageList* images = item->Menu() ? item->Menu()->Images() : nullptr;
         if (!images) return false;
-        mis->itemWidth = static_cast<UINT>(images->Width());
+        // The picture and a gap before the caption.
+        mis->itemWidth = static_cast<UINT>(images->Width() + kPictureGap);
         mis->itemHeight = static_cast<UINT>(images->Height());
         result = TRUE;
         return true;

@@ -260,9 +260,8 @@ TEST_F(Commands, MenusAsTheUserSeesThem) {
                {"-", false},
                {"&Exit", false}};
   EXPECT_EQ(BuiltMenu(M().PopupMenuTray), tray);
-  // "&Search.." is not shown.
+  // "&Search.." is not shown, nor a second separator beside it.
   Menu more = {{"Enable Auto PopUp &Timer", true},
-               {"-", false},
                {"-", false},
                {"&Copy Item to Clipboard", false},
                {"Edit book containing this quote", false},
@@ -345,6 +344,6 @@ TEST_F(Commands, TrayMenuPicturesAreMeasuredByTheTrayWindow) {
   mis.CtlType = ODT_MENU;
   mis.itemData = reinterpret_cast<ULONG_PTR>(&M().PreferencesItem2);
   EXPECT_EQ(SendMessageA(M().acTrayIcon.Handle(), WM_MEASUREITEM, 0, reinterpret_cast<LPARAM>(&mis)), TRUE);
-  EXPECT_EQ(mis.itemWidth, static_cast<UINT>(M().ImageListMenus.Width()));
+  EXPECT_GT(mis.itemWidth, static_cast<UINT>(M().ImageListMenus.Width()));  // picture and gap
   M().acTrayIcon.Destroy();
 }

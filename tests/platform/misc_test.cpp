@@ -1,6 +1,10 @@
 // Fonts, string lists, menus, monitors and the seams.
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <string>
+#include <vector>
+
 #include "platform/Application.h"
 #include "platform/Forms.h"
 #include "platform/Menus.h"
@@ -189,4 +193,149 @@ TEST(Menus, PopupRunsTheChosenItemWithImagesFromAnyOwner) {
     EXPECT_EQ(&exitItem, chosen);
     EXPECT_EQ(1, exits);
     EXPECT_EQ(0, restores);
+}
+
+namespace {
+
+// Captions of the menu as built for the screen ("-" for a separator).
+std::vector<std::string> BuiltCaptions(TPopupMenu& menu) {
+    HMENU h = menu.BuildMenu();
+    std::vector<std::string> out;
+    for (int i = 0; i < GetMenuItemCount(h); ++i) {
+        char text[64] = "";
+        MENUITEMINFOA mii{};
+        mii.cbSize = sizeof mii;
+        mii.fMask = MIIM_FTYPE | MIIM_STRING;
+        mii.dwTypeData = text;
+        mii.cch = sizeof text;
+        GetMenuItemInfoA(h, static_cast<UINT>(i), TRUE, &mii);
+        out.push_back((mii.fType & MFT_SEPARATOR) ? "-" : text);
+    }
+    DestroyMenu(h);
+    return out;
+}
+
+}  // namespace
+
+// A separator shows only between two shown items: hidden items leave no two side by
+// side, and none opens or ends a menu or submenu.
+TEST(Menus, HiddenItemsLeaveNoDoubleOrDanglingSeparators) {
+    TForm form("MenuOwner3");
+    TPopupMenu menu(&form, "Menu");
+    std::vector<std::unique_ptr<TMenuItem>> items;
+    for (const char* caption : {"-", "hidden", "A", "-", "hidden", "-", "B", "-", "-", "Sub", "-", "hidden"}) {
+        items.push_back(std::make_unique<TMenuItem>(&menu, "Item" + std::to_string(items.size())));
+        items.back()->SetCaption(caption);
+        items.back()->SetVisible(std::string(caption) != "hidden");
+    }
+    TMenuItem* sub = items[9].get();
+    for (const char* caption : {"-", "S1", "-", "-", "S2", "-"}) {
+        items.push_back(std::make_unique<TMenuItem>(sub, "Item" + std::to_string(items.size())));
+        items.back()->SetCaption(caption);
+    }
+    EXPECT_EQ(BuiltCaptions(menu), (std::vector<std::string>{"A", "-", "B", "-", "Sub"}));
+    HMENU built = menu.BuildMenu();
+    HMENU subMenu = GetSubMenu(built, 4);
+    ASSERT_NE(nullptr, subMenu);
+    EXPECT_EQ(3, GetMenuItemCount(subMenu));
+    EXPECT_TRUE(GetMenuState(subMenu, 1, MF_BYPOSITION) & MF_SEPARATOR);
+    DestroyMenu(built);
+}
+
+namespace {
+
+// The open menu's pixels, taken while it is on screen.
+std::vector<std::vector<COLORREF>> g_menuPixels;
+
+void CALLBACK CaptureOpenMenu(HWND, UINT, UINT_PTR id, DWORD) {
+    HWND menu = FindWindowA("#32768", nullptr);
+    if (!menu || !IsWindowVisible(menu)) return;
+    KillTimer(nullptr, id);
+    UpdateWindow(menu);
+    RECT rc;
+    GetClientRect(menu, &rc);
+    HDC dc = GetDC(menu);
+    HDC mem = CreateCompatibleDC(dc);
+    HBITMAP bitmap = CreateCompatibleBitmap(dc, rc.right, rc.bottom);
+    HGDIOBJ old = SelectObject(mem, bitmap);
+    BitBlt(mem, 0, 0, rc.right, rc.bottom, dc, 0, 0, SRCCOPY);
+    g_menuPixels.assign(static_cast<size_t>(rc.bottom), std::vector<COLORREF>(static_cast<size_t>(rc.right)));
+    for (int y = 0; y < rc.bottom; ++y)
+        for (int x = 0; x < rc.right; ++x) g_menuPixels[static_cast<size_t>(y)][static_cast<size_t>(x)] = GetPixel(mem, x, y);
+    SelectObject(mem, old);
+    DeleteObject(bitmap);
+    DeleteDC(mem);
+    ReleaseDC(menu, dc);
+    EndMenu();
+}
+
+}  // namespace
+
+// A menu picture (here a solid black square) is shown whole, with a gap before the caption.
+TEST(Menus, PicturesKeepAGapBeforeTheCaption) {
+    TForm form("MenuOwner4");
+    form.HandleNeeded();
+    TImageList images(&form, "Images", 16, 16);
+    const std::vector<BYTE> zeros(16 * 16 / 8, 0);
+    ICONINFO info{TRUE, 0, 0, CreateBitmap(16, 16, 1, 1, zeros.data()), nullptr};
+    HDC screen = GetDC(nullptr);
+    info.hbmColor = CreateCompatibleBitmap(screen, 16, 16);
+    HDC mem = CreateCompatibleDC(screen);
+    HGDIOBJ old = SelectObject(mem, info.hbmColor);
+    RECT all{0, 0, 16, 16};
+    FillRect(mem, &all, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
+    SelectObject(mem, old);
+    DeleteDC(mem);
+    ReleaseDC(nullptr, screen);
+    HICON square = CreateIconIndirect(&info);
+    DeleteObject(info.hbmMask);
+    DeleteObject(info.hbmColor);
+    ASSERT_EQ(0, images.AddIcon(square));
+    DestroyIcon(square);
+    TPopupMenu menu(&form, "Menu");
+    menu.SetImages(&images);
+    TMenuItem item(&menu, "Item");
+    item.SetCaption("MMMM");
+    item.SetImageIndex(0);
+
+    g_menuPixels.clear();
+    UINT_PTR capture = SetTimer(nullptr, 0, 20, CaptureOpenMenu);
+    UINT_PTR safety = SetTimer(nullptr, 0, 5000, EndMenuTimer);
+    menu.Popup(100, 100, form.Handle());
+    KillTimer(nullptr, capture);
+    KillTimer(nullptr, safety);
+    ASSERT_FALSE(g_menuPixels.empty());
+
+    // The square: the first run of black in a row.
+    const COLORREF black = RGB(0, 0, 0);
+    int row = -1, left = -1, run = 0;
+    for (size_t y = 0; y < g_menuPixels.size() && row < 0; ++y) {
+        const auto& line = g_menuPixels[y];
+        for (size_t x = 0; x < line.size(); ++x) {
+            if (line[x] != black) continue;
+            size_t end = x;
+            while (end < line.size() && line[end] == black) ++end;
+            if (end - x >= 8) {
+                row = static_cast<int>(y);
+                left = static_cast<int>(x);
+                run = static_cast<int>(end - x);
+            }
+            break;
+        }
+    }
+    ASSERT_GE(row, 0) << "no picture seen";
+    EXPECT_EQ(16, run);  // whole
+    // The caption: the first column right of the square with anything drawn in the item's
+    // rows (the background taken near the menu's right edge).
+    const auto& line = g_menuPixels[static_cast<size_t>(row)];
+    const COLORREF back = line[line.size() - 5];
+    int caption = -1;
+    for (int x = left + 16; x < static_cast<int>(g_menuPixels[0].size()) && caption < 0; ++x)
+        for (int y = row; y < row + 16 && y < static_cast<int>(g_menuPixels.size()); ++y)
+            if (g_menuPixels[static_cast<size_t>(y)][static_cast<size_t>(x)] != back) {
+                caption = x;
+                break;
+            }
+    ASSERT_GT(caption, 0) << "no caption seen";
+    EXPECT_GE(caption - (left + 16), 4);
 }
