@@ -5,6 +5,7 @@
 #include <climits>
 #include <cstring>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -30,7 +31,7 @@ inline bool IsSkippedFolderName(const char* name) {
   return false;
 }
 
-// A recursive walk goes no deeper than this, so a junction loop cannot run away.
+// A recursive walk goes no deeper than this.
 constexpr int kMaxWalkDepth = 32;
 
 }  // namespace books
@@ -126,11 +127,17 @@ class KvConfigManager {
           count = books::SaturatingAdd(count, 1);
         });
         if (!recurseFolders || walkDepth_ >= books::kMaxWalkDepth) continue;
+        if (walkDepth_ == 0) {
+          // Each pattern walks the tree anew.
+          visited_.clear();
+          FirstVisit(item, 0);
+        }
         books::ListFolder(item + "\\*.*", [&](const WIN32_FIND_DATAA& found) {
           if ((found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0) return;
           if (books::IsSkippedFolderName(found.cFileName)) return;
           std::string sub = item + "\\" + found.cFileName;
           if (!ShouldEnterFolder(sub)) return;
+          if (!FirstVisit(sub, found.dwFileAttributes)) return;
           ++walkDepth_;
           struct DepthGuard {
             int& depth;
@@ -201,7 +208,20 @@ class KvConfigManager {
     return false;
   }
 
+  // True the first time the walk reaches a folder. Junctions and links that
+  // lead back into the tree reach a folder again: it is walked once, so the
+  // walk's work stays bounded by the real folders. A link whose folder cannot
+  // be identified is not followed.
+  bool FirstVisit(const std::string& folder, DWORD attributes) {
+    books::FolderIdentity identity;
+    if (!books::GetFolderIdentity(folder, identity)) {
+      return (attributes & FILE_ATTRIBUTE_REPARSE_POINT) == 0;
+    }
+    return visited_.insert(identity).second;
+  }
+
   int walkDepth_ = 0;
+  std::set<books::FolderIdentity> visited_;
 };
 
 using KvConfigEntryManager = KvConfigManager<ConfigEntry>;

@@ -22,6 +22,62 @@ std::vector<std::string> Sorted(std::vector<std::string> items) {
   return items;
 }
 
+// A Unix symbolic link made under Wine: it shows as a folder that leads to its
+// target (as a junction does on Windows). Removed again by the destructor, as
+// Wine cannot delete a link to a folder itself.
+class UnixFolderLink {
+ public:
+  UnixFolderLink(const std::string& target, const std::string& link)
+      : target_(UnixName(target)), link_(UnixName(link)), linkPath_(link) {
+    made_ = !target_.empty() && !link_.empty() &&
+            RunAndWait("/bin/ln -s \"" + target_ + "\" \"" + link_ + "\"", true);
+  }
+  ~UnixFolderLink() {
+    if (made_) RunAndWait("/bin/rm \"" + link_ + "\"", false);
+  }
+  bool Made() const { return made_; }
+
+ private:
+  // The Unix path of a Windows path that may not exist yet.
+  static std::string UnixName(const std::string& path) {
+    using UnixNameFn = char*(CDECL*)(LPCWSTR);
+    auto unixName = reinterpret_cast<UnixNameFn>(reinterpret_cast<void*>(
+        GetProcAddress(GetModuleHandleA("kernel32"), "wine_get_unix_file_name")));
+    if (unixName == nullptr) return std::string();
+    std::wstring wide(path.begin(), path.end());
+    char* name = unixName(wide.c_str());
+    if (name == nullptr) return std::string();
+    std::string result = name;
+    HeapFree(GetProcessHeap(), 0, name);
+    return result;
+  }
+  // Wine starts a Unix program as it would a Windows one; its end is seen on
+  // the disk, with a deadline.
+  bool RunAndWait(std::string command, bool appear) {
+    STARTUPINFOA si = {};
+    si.cb = sizeof si;
+    PROCESS_INFORMATION pi = {};
+    if (!CreateProcessA(nullptr, &command[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si,
+                        &pi)) {
+      return false;
+    }
+    CloseHandle(pi.hThread);
+    CloseHandle(pi.hProcess);
+    const DWORD start = GetTickCount();
+    for (;;) {
+      const bool present = GetFileAttributesA(linkPath_.c_str()) != INVALID_FILE_ATTRIBUTES;
+      if (present == appear) return true;
+      if (GetTickCount() - start > 10000) return false;
+      Sleep(20);
+    }
+  }
+
+  std::string target_;
+  std::string link_;
+  std::string linkPath_;
+  bool made_ = false;
+};
+
 const unsigned long long kDay = 864000000000ULL;
 const unsigned long long kYear2020 = 132223104000000000ULL;
 
@@ -195,6 +251,31 @@ TEST(ConfigManager, RecursionStopsAtAFixedDepth) {
   list.SetScanFolder(folder.Path());
   list.ScanFolders(true);
   EXPECT_EQ(list.entries.size(), 32u);
+}
+
+TEST(ConfigManager, FolderLoopsAreWalkedOnce) {
+  // Links back to the folder they are in, two in one folder: without a guard
+  // the walk doubles at every level.
+  TempFolder folder;
+  folder.Write("top.skn", "");
+  folder.MakeFolder("Dark");
+  folder.Write("Dark\\blue.skn", "");
+  UnixFolderLink first(folder.Path(), folder.File("loopA"));
+  UnixFolderLink second(folder.Path(), folder.File("loopB"));
+  UnixFolderLink inner(folder.File("Dark"), folder.File("Dark\\again"));
+  ASSERT_TRUE(first.Made() && second.Made() && inner.Made());
+  KvConfigEntryManager list;
+  list.SetFilePattern("*.skn|*.none", false, true);
+  list.SetScanFolder(folder.Path());
+  list.ScanFolders(true);
+  EXPECT_EQ(Sorted(Names(list)), (std::vector<std::string>{"Dark\\blue", "top"}));
+  // A link to a folder outside the tree is walked like a folder.
+  TempFolder outside;
+  outside.Write("far.skn", "");
+  UnixFolderLink away(outside.Path(), folder.File("away"));
+  ASSERT_TRUE(away.Made());
+  list.ScanFolders(true);
+  EXPECT_EQ(Sorted(Names(list)), (std::vector<std::string>{"Dark\\blue", "away\\far", "top"}));
 }
 
 TEST(BookEntry, TitleFromHeaderEntryNameOrFileName) {
