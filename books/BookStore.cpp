@@ -34,6 +34,18 @@ void BookStore::SetLoaded(bool load) {
   }
 }
 
+void BookStore::TakeReadFrom(BookStore& fresh) {
+  quotes = std::move(fresh.quotes);
+  path = std::move(fresh.path);
+  title = std::move(fresh.title);
+  linkUrl = std::move(fresh.linkUrl);
+  linkCaption = std::move(fresh.linkCaption);
+  infoText = std::move(fresh.infoText);
+  loaded = fresh.loaded;
+  quoteCount = fresh.quoteCount;
+  fresh.ResetQuotes();
+}
+
 std::string BookStore::GetQuote(int index) {
   SetLoaded(true);
   if (index >= 0 && index < quoteCount && loaded) return std::string(quotes[static_cast<size_t>(index)]);

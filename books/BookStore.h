@@ -34,6 +34,10 @@ class BookStore {
   std::string GetLinkCaption() const { return linkCaption; }
   std::string GetInfoText() const { return infoText; }
 
+  // Takes over what `fresh` read (quotes, path, meta data, state); the enabled
+  // flag stays this store's own.
+  void TakeReadFrom(BookStore& fresh);
+
   bool ParseHeaderLine(std::string line);
   bool LoadZoreRuviveCollection(const char* path, bool storeText, bool readAll);
   bool LoadSubtitles(const char* path, bool storeText, bool readAll);

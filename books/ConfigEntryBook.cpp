@@ -26,16 +26,24 @@ ConfigEntryBook::~ConfigEntryBook() { ResetBookStore(); }
 bool ConfigEntryBook::IsEnabled() { return bookStore.enabled; }
 
 void ConfigEntryBook::Reload() {
-  // A file that cannot be read now (locked, being written) keeps the book as it
-  // is, and the old time makes the next change pass try again.
-  if (!CanOpenForReading(bookStore.path)) {
+  // A file that cannot be read now (locked, being written, broken) keeps the
+  // book as it is, and the old time makes the next change pass try again.
+  if (!bookStore.loaded) {
+    if (CanOpenForReading(bookStore.path)) {
+      bookStore.ResetQuotes();
+    } else {
+      lastWriteTime = previousWriteTime;
+    }
+    return;
+  }
+  // Read into a store of its own, taken over only when the read succeeded.
+  BookStore fresh;
+  fresh.path = bookStore.path;
+  if (!fresh.LoadQuoteFile(bookStore.path.c_str(), true, true) || !fresh.loaded) {
     lastWriteTime = previousWriteTime;
     return;
   }
-  const bool was = bookStore.loaded;
-  bookStore.ResetQuotes();
-  bookStore.SetLoaded(was);
-  if (was && !bookStore.loaded) lastWriteTime = previousWriteTime;
+  bookStore.TakeReadFrom(fresh);
 }
 
 bool ConfigEntryBook::LoadStore(const char* storePath, bool storeText, bool readAll) {

@@ -356,6 +356,34 @@ TEST_F(BookReload, DisabledBookIsNotTouchedUntilEnabled) {
   EXPECT_EQ(Items(book->bookStore.quotes), std::vector<std::string>{"four"});
 }
 
+TEST_F(BookReload, FailedReadKeepsTheQuotesAndIsTriedAgain) {
+  // A collection opens but no longer parses: its reader fails after the open.
+  const std::string collection = folder.Write(
+      "Book.xwqs",
+      "<ArrayOfQuotePage><QuotePage><Items><SelectableQuote><Text>kept</Text></SelectableQuote>"
+      "</Items></QuotePage></ArrayOfQuotePage>");
+  SetWriteTime(collection, kYear2020);
+  books.SetFilePattern("*.xwqs", false, false);
+  books.ScanFolders(true);
+  ASSERT_EQ(books.entries.size(), 1u);
+  BookStore& store = books.entries[0]->bookStore;
+  store.SetLoaded(true);
+  ASSERT_EQ(Items(store.quotes), std::vector<std::string>{"kept"});
+  WriteBytes(collection, "<ArrayOfQuotePage><QuotePage>");
+  SetWriteTime(collection, kYear2020 + kDay);
+  books.ReloadChangedEntries();
+  EXPECT_TRUE(store.loaded);
+  EXPECT_EQ(Items(store.quotes), std::vector<std::string>{"kept"});
+  EXPECT_EQ(store.quoteCount, 1);
+  // The file's time is unchanged since: only the failed read asks for another try.
+  WriteBytes(collection,
+             "<ArrayOfQuotePage><QuotePage><Items><SelectableQuote><Text>new</Text>"
+             "</SelectableQuote></Items></QuotePage></ArrayOfQuotePage>");
+  SetWriteTime(collection, kYear2020 + kDay);
+  EXPECT_TRUE(books.ReloadChangedEntries());
+  EXPECT_EQ(Items(store.quotes), std::vector<std::string>{"new"});
+}
+
 TEST_F(BookReload, LockedFileKeepsTheBookAndIsTriedAgain) {
   book->bookStore.SetLoaded(true);
   Rewrite("four\n", kYear2020 + kDay);
