@@ -19,6 +19,7 @@ void BookStore::ResetMeta(std::string filePath) {
 void BookStore::ResetQuotes() {
   UnloadQuotes();
   quoteCount = 0;
+  countComplete_ = false;
 }
 
 void BookStore::UnloadQuotes() {
@@ -43,6 +44,7 @@ void BookStore::TakeReadFrom(BookStore& fresh) {
   infoText = std::move(fresh.infoText);
   loaded = fresh.loaded;
   quoteCount = fresh.quoteCount;
+  countComplete_ = fresh.countComplete_;
   fresh.ResetQuotes();
 }
 

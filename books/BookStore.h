@@ -46,7 +46,8 @@ class BookStore {
   // written as CR LF). The target is replaced only once the new file is
   // complete; on failure it stays as it was.
   bool ExportQuotes(std::string path, bool multiline, std::string separator);
-  // "(12 entries; 1.50kb) - cached" or "(1.50kb) - on disk".
+  // "(12 entries; 1.50kb) - cached" or "(1.50kb) - on disk". A count is shown
+  // only when it is the whole book's, never a header-only read's partial one.
   std::string GetStatsText();
 
   QuoteList quotes;
@@ -60,6 +61,9 @@ class BookStore {
   bool enabled = true;
 
  private:
+  // quoteCount is the whole book's count: the last read went through the file.
+  bool countComplete_ = false;
+
   bool LoadTextQuoteFile(const char* path, bool storeText, bool readAll);
   // Adds one quote (kept only with storeText). Saturates at INT_MAX so that
   // quoteCount always equals quotes.size() while loaded.

@@ -95,7 +95,7 @@ std::string BookStore::GetStatsText() {
   if (!loaded) {
     if (quoteCount == -1) LoadQuoteFile(path.c_str(), false, true);
   }
-  if (!loaded && quoteCount < 1) {
+  if (!loaded && (quoteCount < 1 || !countComplete_)) {
     text = "(" + size + ")";
   } else {
     text = "(" + KV_LongToStr(quoteCount) + " entries; " + size + ")";

@@ -54,8 +54,14 @@ bool BookStore::LoadQuoteFile(const char* filePath, bool storeText, bool readAll
     std::string rest = given;
     std::string extension;
     KV_SplitLastField(rest, extension, '.');
-    if (extension == "xwqs") return LoadZoreRuviveCollection(given.c_str(), storeText, readAll);
-    if (extension == "srt") return LoadSubtitles(given.c_str(), storeText, readAll);
+    if (extension == "xwqs" || extension == "srt") {
+      const bool read = extension == "xwqs"
+                            ? LoadZoreRuviveCollection(given.c_str(), storeText, readAll)
+                            : LoadSubtitles(given.c_str(), storeText, readAll);
+      // Their header-only reads count nothing.
+      countComplete_ = storeText || readAll;
+      return read;
+    }
     return LoadTextQuoteFile(given.c_str(), storeText, readAll);
   } catch (const std::exception&) {
     // Out of memory before a reader could take care of it: an unread book.
@@ -90,6 +96,7 @@ bool BookStore::LoadTextQuoteFile(const char* filePath, bool storeText, bool rea
   quoteCount = 0;
 
   const bool stopEarly = !storeText && !readAll;
+  bool stopped = false;  // the read ended before the end of the file
   bool fortune = false;
   bool lineBreak = false;
   std::string entry;          // the entry text (full load)
@@ -142,15 +149,22 @@ bool BookStore::LoadTextQuoteFile(const char* filePath, bool storeText, bool rea
         quoteCount = 0;
         quotes.clear();
         if (fileSize > 0) quotes.reserve_text(static_cast<size_t>(fileSize));
-        if (!reader.Rewind()) break;
+        if (!reader.Rewind()) {
+          stopped = true;
+          break;
+        }
         continue;
       }
       if (quoteCount == 0 && StartsWithHeaderTag(text)) {
         ParseHeaderLine(std::string(text));
         if (storeText || readAll) continue;
+        stopped = true;
         break;
       }
-      if (quoteCount >= 2 && stopEarly) break;
+      if (quoteCount >= 2 && stopEarly) {
+        stopped = true;
+        break;
+      }
       if (!fortune) {
         AddQuote(text.data(), text.size(), storeText);
       } else if (separator) {
@@ -162,11 +176,14 @@ bool BookStore::LoadTextQuoteFile(const char* filePath, bool storeText, bool rea
     }
   } catch (const std::exception&) {
     // Out of memory ends the reading like a read error: what was read stays.
+    stopped = true;
   }
   try {
     if (fortune) endEntry();
   } catch (const std::exception&) {
+    stopped = true;
   }
+  countComplete_ = !stopped && !reader.Failed();
   loaded = storeText;
   return true;
 }

@@ -150,4 +150,22 @@ TEST(Export, StatsText) {
   empty.path = folder.Write("e.txt", "// nothing\n");
   empty.SetLoaded(true);
   EXPECT_EQ(empty.GetStatsText(), "(0 entries; 11b) - cached");
+
+  // A header-only read's count is shown only when that read reached the end.
+  struct Case {
+    const char* bytes;
+    bool readAll;
+    const char* stats;
+  } cases[] = {
+      {"a\nb\nc\nd\ne\n", false, "(10b) - on disk"},
+      {"%\na\n%\nb\n%\nc\n", false, "(12b) - on disk"},
+      {"a\n", false, "(1 entries; 2b) - on disk"},
+      {"a\nb\nc\nd\ne\n", true, "(5 entries; 10b) - on disk"},
+  };
+  for (const Case& c : cases) {
+    BookStore book;
+    std::string file = folder.Write("c.txt", c.bytes);
+    book.LoadQuoteFile(file.c_str(), false, c.readAll);
+    EXPECT_EQ(book.GetStatsText(), c.stats) << c.bytes;
+  }
 }
