@@ -156,7 +156,19 @@ bool BookStore::LoadTextQuoteFile(const char* filePath, bool storeText, bool rea
         continue;
       }
       if (quoteCount == 0 && StartsWithHeaderTag(text)) {
-        ParseHeaderLine(std::string(text));
+        if (line.length > text.size()) {
+          // Longer than a bounded read keeps: the meta data come from the
+          // whole line, as in a full load.
+          std::string whole;
+          if (!reader.ReadLineWhole(reader.LineStart(), whole)) {
+            ParseHeaderLine(std::string(text));
+            stopped = true;
+            break;
+          }
+          ParseHeaderLine(std::move(whole));
+        } else {
+          ParseHeaderLine(std::string(text));
+        }
         if (storeText || readAll) continue;
         stopped = true;
         break;

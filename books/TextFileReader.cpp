@@ -68,7 +68,7 @@ bool TextFileReader::Open(const char* path) {
     }
   }
   pos_ = end_ = 0;
-  readSoFar_ = 0;
+  readSoFar_ = bufferStart_ = lineStart_ = 0;
   nextRead_ = kFirstRead;
   atEnd_ = failed_ = false;
   return true;
@@ -78,9 +78,34 @@ bool TextFileReader::Rewind() {
   if (file_ == nullptr || std::fseek(file_, 0, SEEK_SET) != 0) return false;
   std::clearerr(file_);
   pos_ = end_ = 0;
-  readSoFar_ = 0;
+  readSoFar_ = bufferStart_ = lineStart_ = 0;
   atEnd_ = failed_ = false;
   return true;
+}
+
+bool TextFileReader::ReadLineWhole(long long start, std::string& line) {
+  if (file_ == nullptr || FileSeek(file_, start, SEEK_SET) != 0) return false;
+  std::clearerr(file_);
+  pos_ = end_ = 0;
+  readSoFar_ = bufferStart_ = start;
+  atEnd_ = failed_ = false;
+  const size_t keepLimit = keepLimit_;
+  LineBytesSink* sink = sink_;
+  keepLimit_ = static_cast<size_t>(-1);
+  sink_ = nullptr;  // it saw these bytes already
+  TextLine whole;
+  bool read = false;
+  try {
+    read = Next(whole) && !failed_;
+    if (read) line.assign(whole.text.data(), whole.text.size());
+  } catch (...) {
+    keepLimit_ = keepLimit;
+    sink_ = sink;
+    throw;
+  }
+  keepLimit_ = keepLimit;
+  sink_ = sink;
+  return read;
 }
 
 bool TextFileReader::Fill() {
@@ -98,6 +123,7 @@ bool TextFileReader::Fill() {
     capacity_ = want;
   }
   size_t got = std::fread(buffer_.get(), 1, want, file_);
+  bufferStart_ = readSoFar_;
   readSoFar_ += static_cast<long long>(got);
   // The large reads only once a read came back full: a small book never asks
   // for them just to find the end of the file.
@@ -148,6 +174,7 @@ bool TextFileReader::Next(TextLine& line) {
   tailHasOther_ = false;
   lastByte_ = 0;
   bool started = false;
+  lineStart_ = bufferStart_ + static_cast<long long>(pos_);
   for (;;) {
     if (pos_ == end_ && !Fill()) break;
     const char* start = buffer_.get() + pos_;

@@ -47,6 +47,12 @@ class TextFileReader {
   bool Rewind();
   // The next line; false at the end of the file or on a read error.
   bool Next(TextLine& line);
+  // Where the line last returned begins in the file.
+  long long LineStart() const { return lineStart_; }
+  // Reads the line that begins at `start` (a LineStart) again, whole whatever
+  // the keep limit, and goes on after it. False when the file cannot be
+  // positioned or read there.
+  bool ReadLineWhole(long long start, std::string& line);
   // A read error ended the file early.
   bool Failed() const { return failed_; }
   // The file's size when it was opened; -1 when it cannot be told.
@@ -65,7 +71,9 @@ class TextFileReader {
   size_t end_ = 0;
   size_t nextRead_ = 0;
   long long size_ = -1;      // the file's size at Open; -1 when unknown
-  long long readSoFar_ = 0;  // bytes read since Open or Rewind
+  long long readSoFar_ = 0;  // the file position: bytes read since its start
+  long long bufferStart_ = 0;  // where the buffer's first byte lies in the file
+  long long lineStart_ = 0;
   bool atEnd_ = false;
   bool failed_ = false;
   size_t keepLimit_;

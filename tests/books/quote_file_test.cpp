@@ -210,6 +210,27 @@ TEST(QuoteFile, LongLinesKeepTheirCountsInBoundedReads) {
   EXPECT_EQ(CountOnly("Orvane|" + huge + "\na\n"), 1);
 }
 
+TEST(QuoteFile, LongHeaderLineGivesTheSameMetaDataInEveryMode) {
+  const std::string info(3 * 1024 * 1024 / 2, 'i');
+  const std::string header = "Orvane|Title|" + info + "|Caption|http://example.com/\r\n";
+  const std::string files[] = {"// c\n" + header + "a\nb\nc\n", header + "a\n%\nb\n%\nc\n"};
+  for (const std::string& bytes : files) {
+    struct Mode {
+      bool storeText, readAll;
+      int count;
+    } modes[] = {{false, false, 0}, {false, true, 3}, {true, true, 3}};
+    for (const Mode& mode : modes) {
+      BookStore store;
+      Read read = ReadAs("q.txt", bytes, mode.storeText, mode.readAll, &store);
+      EXPECT_EQ(read.count, mode.count);
+      EXPECT_EQ(store.GetTitle(), "Title");
+      EXPECT_TRUE(store.GetInfoText() == info);
+      EXPECT_EQ(store.GetLinkCaption(), "Caption");
+      EXPECT_EQ(store.GetLinkUrl(), "http://example.com/");
+    }
+  }
+}
+
 TEST(QuoteFile, LinesAcrossReadBlocks) {
   // Lines straddling the reader's block edges, CR LF split between blocks.
   std::string file;
