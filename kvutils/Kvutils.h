@@ -70,9 +70,6 @@ bool KV_SeedFolderCopy(std::string source, std::string target);
 bool KV_IsFolderWritable(std::string folder);
 // True on Windows major version 6 (Vista) or later.
 bool KV_OSIsVistaOrLater();
-// Removes the VirtualStore copy of a file below the Program Files folder.
-// True when such a copy existed.
-bool KV_DeleteVirtualStoreShadow(std::string path);
 
 // Seam for tests: the Windows major version (null restores GetVersionExA).
 using KV_OsMajorVersionQuery = int (*)();

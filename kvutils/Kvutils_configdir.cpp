@@ -114,6 +114,9 @@ bool KV_ReadKeyValueFromFile(std::string path, std::string key, std::string& val
     }
     if (atEnd && std::ferror(file)) break;
     if (!any) break;
+    // A line is text: it ends at a NUL byte, for the key and the value alike.
+    const size_t nul = line.find('\0');
+    if (nul != std::string::npos) line.resize(nul);
     while (!line.empty() && static_cast<unsigned char>(line.back()) <= 32) line.pop_back();
     if (line.size() < 3) continue;
     if (line[0] == '/' && line[1] == '/') continue;
@@ -188,13 +191,6 @@ bool KV_GetConfigDirectory(std::string programFolder, std::string& folder, bool 
   return KV_IsFolderWritable(folder);
 }
 
-bool KV_DeleteVirtualStoreShadow(std::string path) {
-  const std::string copy = VirtualStorePath(path);
-  if (copy.empty() || !KV_FileExists(copy.c_str())) return false;
-  KV_RemoveFile(copy.c_str());
-  return true;
-}
-
 bool KV_CopyFileToConfigDirIfMissing(std::string programFolder, std::string fileName,
                                      std::string configFolder, bool create) {
   if (programFolder.empty()) programFolder = KV_GetExeDirectory(nullptr);
@@ -213,13 +209,16 @@ bool KV_CopyFileToConfigDirIfMissing(std::string programFolder, std::string file
     from = shadow;
   }
   if (!sourceExists && from != shadow) return true;
+  // Without the shipped file the answer is true whatever becomes of the copy:
+  // one that cannot be brought over stays for the next start.
+  const bool onlyShadow = !sourceExists;
 
   KV_AddTrailingSlash(configFolder);
   if (programFolder == configFolder) return true;
 
   if (!KV_FolderExists(configFolder.c_str())) {
     if (create) KV_CreateDirectories(configFolder);
-    if (!KV_FolderExists(configFolder.c_str())) return false;
+    if (!KV_FolderExists(configFolder.c_str())) return onlyShadow;
   }
 
   const std::string destination = configFolder + fileName;
@@ -229,7 +228,7 @@ bool KV_CopyFileToConfigDirIfMissing(std::string programFolder, std::string file
   }
   const bool copied = KV_CopyFile(from, destination);
   if (copied) RemoveShadowIfSaved(shadow, destination);
-  return copied;
+  return copied || onlyShadow;
 }
 
 bool KV_EnsureConfigSubfolder(std::string subFolderName, std::string baseFolder,

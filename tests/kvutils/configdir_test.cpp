@@ -161,6 +161,8 @@ TEST_F(ConfigDir, ConfigDirValues) {
       {"CONFIGDIR=" + (temp / "first") + "\nCONFIGDIR=" + (temp / "second"), temp / "first\\"},
       {"CONFIGDIR=" + (temp / "caf\xE9"), temp / "caf\xE9\\"},
       {"CONFIGDIR=" + UnmappedDrive() + "\\nowhere", defaultFolder},
+      // The value ends at a NUL byte: what follows it (here a final '%') is not read.
+      {"CONFIGDIR=" + (temp / "nul") + std::string("\0x%", 3), temp / "nul\\"},
   };
   for (const auto& c : cases) {
     WriteConfig(c.first);
@@ -223,6 +225,7 @@ TEST_F(ConfigDir, ReadKeyValueLineRules) {
       {"K=v\n", "K", true, "v"},
       {"KEY=caf\xE9\t \r\n", "KEY", true, "caf\xE9"},
       {"KEY\n", "KEY", true, ""},
+      {std::string("KEY=ab\0cd\n", 10), "KEY", true, "ab"},
       // The rest of an over-long line is dropped, never read as a line of its own.
       {std::string(2022, 'a') + "KEY=hidden\nB=2", "KEY", false, ""},
       {"KEY=" + std::string(2100, 'v') + "\n", "KEY", true, std::string(2018, 'v')},
@@ -281,20 +284,6 @@ TEST_F(ConfigDir, CopySettingsIntoConfigFolder) {
                                                UnmappedDrive() + "\\cfg", true));
 }
 
-TEST_F(ConfigDir, DeleteVirtualStoreShadow) {
-  MakeShadow("shadow");
-  g_osMajor = 5;
-  EXPECT_FALSE(KV_DeleteVirtualStoreShadow(program + "Orvane.ini"));
-  EXPECT_TRUE(IsFile(shadow));
-  g_osMajor = 6;
-  EXPECT_FALSE(KV_DeleteVirtualStoreShadow(temp / "elsewhere\\Orvane.ini"));
-  EXPECT_FALSE(KV_DeleteVirtualStoreShadow(program + "Other.ini"));
-  EXPECT_TRUE(IsFile(shadow));
-  EXPECT_TRUE(KV_DeleteVirtualStoreShadow(program + "Orvane.ini"));
-  EXPECT_FALSE(IsFile(shadow));
-  EXPECT_FALSE(KV_DeleteVirtualStoreShadow(program + "Orvane.ini"));
-}
-
 TEST_F(ConfigDir, VirtualStoreCopyIsNeverLost) {
   const std::string config = temp / "config";
   const std::string destination = config + "\\Orvane.ini";
@@ -336,6 +325,17 @@ TEST_F(ConfigDir, VirtualStoreCopyIsNeverLost) {
   EXPECT_TRUE(IsFile(shadow));
   EXPECT_FALSE(KV_CopyFileToConfigDirIfMissing(program, "Orvane.ini", UnmappedDrive() + "\\c", true));
   EXPECT_TRUE(IsFile(shadow));
+
+  // Only the copy, and it cannot be brought over (a folder in the way, no
+  // configuration folder): true as without any file, and the copy stays.
+  ASSERT_TRUE(KV_DeleteFile(program + "Orvane.ini"));
+  ASSERT_TRUE(KV_DeleteFile(destination));
+  ASSERT_TRUE(CreateDirectoryA(destination.c_str(), nullptr));
+  EXPECT_TRUE(KV_CopyFileToConfigDirIfMissing(program, "Orvane.ini", config, true));
+  EXPECT_TRUE(IsFile(shadow));
+  EXPECT_TRUE(KV_CopyFileToConfigDirIfMissing(program, "Orvane.ini", UnmappedDrive() + "\\c", true));
+  EXPECT_TRUE(IsFile(shadow));
+  EXPECT_EQ(ReadFileBytes(shadow), "portable settings");
 }
 
 TEST_F(ConfigDir, EnsureSubfolderAndSeed) {
