@@ -170,17 +170,13 @@ bool KV_ParseUpdateInfoFile(std::string path, std::string* webPage, std::string*
   *webPage = "";
   *version = "";
   *versionFileUrl = "";
-  FILE* file = std::fopen(path.c_str(), "rb");
-  if (file == nullptr) return false;
   bool found = false;
-  char buffer[1024];
-  while (std::fgets(buffer, sizeof buffer, file) != nullptr) {
-    const std::string line = buffer;
+  KV_ForEachTagLine(path, [&](const std::string& line) {
     if (KV_TagValueInLine(line, "WebPage", webPage)) found = true;
     KV_TagValueInLine(line, "VersionFileRemote", versionFileUrl);
     KV_TagValueInLine(line, "Version", version);
-  }
-  std::fclose(file);
+    return true;
+  });
   return found;
 }
 

@@ -3,6 +3,7 @@
 // This header uses no Win32 type: the text functions also build natively.
 #pragma once
 
+#include <functional>
 #include <string>
 
 // Result codes of the web check: -1 error, 0 same version, 1 newer on the web,
@@ -13,7 +14,11 @@
 // The value of `tag` ("<tag>" ... "</tag>") held by one line, if any: the first
 // closing tag must begin after the first opening tag. Nothing is trimmed.
 bool KV_TagValueInLine(const std::string& line, const std::string& tag, std::string* value);
-// The first value of `tag` in the file (read as raw 1023-byte line pieces).
+// Hands each line of the file to `visit` (raw bytes, lines longer than 1023 bytes
+// in pieces of 1023) until it returns false. False when the file cannot be opened.
+bool KV_ForEachTagLine(const std::string& path,
+                       const std::function<bool(const std::string& line)>& visit);
+// The first value of `tag` in the file.
 bool KV_ReadTagFromFile(std::string path, std::string* value, std::string tag);
 bool KV_GetRemoteProgramVersion(std::string path, std::string* value);        // Program_Version
 bool KV_GetRemoteWhatsNewFile(std::string path, std::string* value);          // WhatsNewFile

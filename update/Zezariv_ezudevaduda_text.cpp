@@ -2,6 +2,7 @@
 #include "update/Zezariv_ezudevaduda.h"
 
 #include <cstdio>
+#include <functional>
 
 #include "kvutils/Kvutils_mini.h"
 
@@ -24,20 +25,26 @@ bool KV_TagValueInLine(const std::string& line, const std::string& tag, std::str
   return true;
 }
 
-bool KV_ReadTagFromFile(std::string path, std::string* value, std::string tag) {
-  *value = "";
+bool KV_ForEachTagLine(const std::string& path,
+                       const std::function<bool(const std::string& line)>& visit) {
   if (path.empty()) return false;
   FILE* file = std::fopen(path.c_str(), "rb");
   if (file == nullptr) return false;
-  bool found = false;
   char buffer[kLineBufferSize];
   while (std::fgets(buffer, kLineBufferSize, file) != nullptr) {
-    if (KV_TagValueInLine(buffer, tag, value)) {
-      found = true;
-      break;
-    }
+    if (!visit(buffer)) break;
   }
   std::fclose(file);
+  return true;
+}
+
+bool KV_ReadTagFromFile(std::string path, std::string* value, std::string tag) {
+  *value = "";
+  bool found = false;
+  KV_ForEachTagLine(path, [&](const std::string& line) {
+    found = KV_TagValueInLine(line, tag, value);
+    return !found;
+  });
   return found;
 }
 
