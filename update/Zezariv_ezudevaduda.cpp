@@ -6,6 +6,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <string>
 
 #include "kvutils/Kvutils_mini.h"
@@ -17,14 +18,54 @@ namespace {
 const unsigned kDefaultTimeLimitMs = 30000;
 unsigned g_timeLimitMs = kDefaultTimeLimitMs;
 
-// Watches one download: aborts it when it runs past the time limit (a redirect
-// loop or an endless body must not freeze the program) and keeps the HTTP
-// status, since an error page arrives as a successful download.
+// Version and what's-new files are a few lines: a larger answer is no such file,
+// and reading it would only hold the program up.
+const ULONG kMaxDownloadBytes = 1024 * 1024;
+
+// One deadline for a whole check: the outermost download function sets it and
+// every download inside it (overrides, what's new) shares it. GUI thread only.
+int g_deadlineDepth = 0;
+DWORD g_deadline = 0;
+
+class CheckDeadline {
+ public:
+  CheckDeadline() {
+    if (g_deadlineDepth++ == 0) g_deadline = GetTickCount() + g_timeLimitMs;
+  }
+  ~CheckDeadline() { --g_deadlineDepth; }
+  CheckDeadline(const CheckDeadline&) = delete;
+  CheckDeadline& operator=(const CheckDeadline&) = delete;
+};
+
+bool Passed(DWORD deadline) { return static_cast<LONG>(deadline - GetTickCount()) <= 0; }
+
+DWORD RemainingMs() {
+  const LONG left = static_cast<LONG>(g_deadline - GetTickCount());
+  return left > 0 ? static_cast<DWORD>(left) : 0;
+}
+
+// One download, shared by the thread that runs it and the thread that waits for
+// it. The waiter may give up at the deadline and return; the download thread
+// then finishes on its own with nothing but this block, which it co-owns.
+struct DownloadJob {
+  DownloadJob(std::string a, DWORD d) : address(std::move(a)), deadline(d) {}
+  const std::string address;
+  const DWORD deadline;
+  enum : LONG { kRunning, kFinished, kAbandoned };
+  volatile LONG state = kRunning;
+  // Written by the download thread before it sets kFinished.
+  bool ok = false;
+  std::string localPath;
+};
+
+// Watches one download: aborts it past the deadline, when the waiter has given
+// up, or past the size bound, and keeps the HTTP status, since an error page
+// arrives as a successful download.
 class BoundedDownload : public IBindStatusCallback, public IHttpNegotiate {
  public:
-  explicit BoundedDownload(unsigned limitMs) : start_(GetTickCount()), limitMs_(limitMs) {}
+  explicit BoundedDownload(std::shared_ptr<DownloadJob> job) : job_(std::move(job)) {}
 
-  bool Failed() const { return timedOut_ || status_ >= 400; }
+  bool Failed() const { return aborted_ || status_ >= 400; }
 
   // IUnknown
   HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** object) override {
@@ -51,9 +92,14 @@ class BoundedDownload : public IBindStatusCallback, public IHttpNegotiate {
   HRESULT STDMETHODCALLTYPE OnStartBinding(DWORD, IBinding*) override { return S_OK; }
   HRESULT STDMETHODCALLTYPE GetPriority(LONG*) override { return E_NOTIMPL; }
   HRESULT STDMETHODCALLTYPE OnLowResource(DWORD) override { return S_OK; }
-  HRESULT STDMETHODCALLTYPE OnProgress(ULONG, ULONG, ULONG, LPCWSTR) override {
-    if (GetTickCount() - start_ > limitMs_) {
-      timedOut_ = true;
+  HRESULT STDMETHODCALLTYPE OnProgress(ULONG progress, ULONG progressMax, ULONG status,
+                                       LPCWSTR) override {
+    const bool data = status == BINDSTATUS_BEGINDOWNLOADDATA ||
+                      status == BINDSTATUS_DOWNLOADINGDATA ||
+                      status == BINDSTATUS_ENDDOWNLOADDATA;
+    if (job_->state == DownloadJob::kAbandoned || Passed(job_->deadline) ||
+        (data && (progress > kMaxDownloadBytes || progressMax > kMaxDownloadBytes))) {
+      aborted_ = true;
       return E_ABORT;
     }
     return S_OK;
@@ -85,10 +131,9 @@ class BoundedDownload : public IBindStatusCallback, public IHttpNegotiate {
   virtual ~BoundedDownload() = default;
 
   LONG refs_ = 1;
-  DWORD start_;
-  DWORD limitMs_;
+  std::shared_ptr<DownloadJob> job_;
   DWORD status_ = 0;
-  bool timedOut_ = false;
+  bool aborted_ = false;
 };
 
 // URLDownloadToCacheFileA, with its DLL loaded from the system folder on the
@@ -109,19 +154,77 @@ HRESULT DownloadToCacheFile(const char* address, char* buffer, DWORD size, DWORD
   return fn ? fn(nullptr, address, buffer, size, flags, callback) : E_NOTIMPL;
 }
 
-// One blocking download into the Internet cache; the cache file's path on success.
-bool DownloadToCache(const std::string& address, std::string* localPath) {
+bool WithinSizeBound(const char* path) {
+  WIN32_FILE_ATTRIBUTE_DATA data;
+  if (!GetFileAttributesExA(path, GetFileExInfoStandard, &data)) return true;  // judged later
+  return data.nFileSizeHigh == 0 && data.nFileSizeLow <= kMaxDownloadBytes;
+}
+
+// The download thread: a blocking download into the Internet cache. It touches
+// nothing but its job, so it may outlive the wait, the check and even the
+// program's static data.
+DWORD WINAPI DownloadThread(void* parameter) {
+  std::unique_ptr<std::shared_ptr<DownloadJob>> owner(
+      static_cast<std::shared_ptr<DownloadJob>*>(parameter));
+  const std::shared_ptr<DownloadJob> job = *owner;
   const HRESULT init = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
   char buffer[MAX_PATH] = {0};
-  BoundedDownload* watch = new BoundedDownload(g_timeLimitMs);
-  const HRESULT hr = DownloadToCacheFile(address.c_str(), buffer, MAX_PATH,
+  BoundedDownload* watch = new BoundedDownload(job);
+  const HRESULT hr = DownloadToCacheFile(job->address.c_str(), buffer, MAX_PATH,
                                          BINDF_GETNEWESTVERSION, watch);
-  const bool ok = hr == S_OK && !watch->Failed();
+  bool ok = hr == S_OK && !watch->Failed();
   watch->Release();
   if (SUCCEEDED(init)) CoUninitialize();
   buffer[MAX_PATH - 1] = '\0';
-  if (ok) *localPath = buffer;
-  return ok;
+  if (ok && !WithinSizeBound(buffer)) ok = false;
+  // A copy that nobody is going to read is not left behind.
+  if (!ok && buffer[0] != '\0') DeleteFileA(buffer);
+  job->ok = ok;
+  job->localPath = ok ? buffer : "";
+  if (InterlockedCompareExchange(&job->state, DownloadJob::kFinished, DownloadJob::kRunning) ==
+          DownloadJob::kAbandoned &&
+      ok) {
+    DeleteFileA(buffer);
+  }
+  return 0;
+}
+
+// Waits for the handle until the timeout, answering messages that other threads
+// send meanwhile (as a download on this thread would) but leaving posted ones
+// queued. True when the handle was signalled.
+bool WaitAnsweringSentMessages(HANDLE handle, DWORD timeoutMs) {
+  const DWORD start = GetTickCount();
+  for (;;) {
+    const DWORD elapsed = GetTickCount() - start;
+    const DWORD left = elapsed < timeoutMs ? timeoutMs - elapsed : 0;
+    const DWORD r = MsgWaitForMultipleObjects(1, &handle, FALSE, left, QS_SENDMESSAGE);
+    if (r == WAIT_OBJECT_0) return true;
+    if (r != WAIT_OBJECT_0 + 1 || left == 0) return false;
+    MSG msg;
+    PeekMessageA(&msg, nullptr, 0, 0, PM_NOREMOVE | PM_QS_SENDMESSAGE);
+  }
+}
+
+// One download into the Internet cache, given up at the check's deadline; the
+// cache file's path on success.
+bool DownloadToCache(const std::string& address, std::string* localPath) {
+  const DWORD remaining = RemainingMs();
+  if (remaining == 0) return false;
+  const auto job = std::make_shared<DownloadJob>(address, g_deadline);
+  auto* parameter = new std::shared_ptr<DownloadJob>(job);
+  HANDLE thread = CreateThread(nullptr, 0, DownloadThread, parameter, 0, nullptr);
+  if (thread == nullptr) {
+    delete parameter;
+    return false;
+  }
+  const bool ended = WaitAnsweringSentMessages(thread, remaining);
+  CloseHandle(thread);
+  if (!ended && InterlockedCompareExchange(&job->state, DownloadJob::kAbandoned,
+                                           DownloadJob::kRunning) == DownloadJob::kRunning) {
+    return false;  // the thread deletes whatever it still downloads
+  }
+  if (job->ok) *localPath = job->localPath;
+  return job->ok;
 }
 
 std::string RedirectNote(const std::string& finalAddress, const std::string& address) {
@@ -130,12 +233,13 @@ std::string RedirectNote(const std::string& finalAddress, const std::string& add
 
 }  // namespace
 
-void KV_SetDownloadTimeLimit(unsigned milliseconds) {
+void KV_SetUpdateCheckTimeLimit(unsigned milliseconds) {
   g_timeLimitMs = milliseconds != 0 ? milliseconds : kDefaultTimeLimitMs;
 }
 
 int KV_DownloadVersionFile(std::string name, std::string address, std::string* finalAddress,
                            std::string* message, std::string* localPath) {
+  const CheckDeadline deadline;
   int count = 0;
   *finalAddress = address;
   for (;;) {
@@ -148,6 +252,7 @@ int KV_DownloadVersionFile(std::string name, std::string address, std::string* f
         !KV_IsWebAddress(override)) {
       break;
     }
+    KV_DeleteFile(*localPath);  // read: it only sent us on
     *finalAddress = override;
     if (++count > 10) {
       *message = "Too many redirect Overrides for " + name + " found in " + *finalAddress +
@@ -166,6 +271,7 @@ int KV_DownloadVersionFile(std::string name, std::string address, std::string* f
 int KV_DownloadFileContents(std::string name, std::string address, std::string* finalAddress,
                             std::string* message, std::string* contents, int maximum,
                             bool deleteAfter) {
+  const CheckDeadline deadline;
   std::string localPath;
   if (KV_DownloadVersionFile(name, address, finalAddress, message, &localPath) == -1) return -1;
   FILE* file = std::fopen(localPath.c_str(), "rb");
@@ -206,19 +312,21 @@ int KV_WebCheckVersion(std::string name, std::string address, std::string instal
                        std::string* webPage, std::string* /*altWebPage*/, std::string* message,
                        std::string* remoteVersion, std::string* whatsNewRaw,
                        std::string* whatsNew) {
+  const CheckDeadline deadline;
   std::string finalAddress;
   std::string localPath;
   std::string whatsNewName;
   if (KV_DownloadVersionFile(name, address, &finalAddress, message, &localPath) == -1) return -1;
   KV_GetRemoteProgramVersion(localPath, remoteVersion);
   KV_GetRemoteWhatsNewFile(localPath, &whatsNewName);
+  std::string page;
+  KV_GetRemoteOverrideWebPage(localPath, &page);
+  KV_DeleteFile(localPath);  // everything needed is read
   if (remoteVersion->empty()) {
     *message = "Remote version information for " + name + " not found in " + finalAddress +
                RedirectNote(finalAddress, address);
     return -1;
   }
-  std::string page;
-  KV_GetRemoteOverrideWebPage(localPath, &page);
   // The dialog opens this page with the shell: web pages only.
   if (!page.empty() && KV_IsWebAddress(page)) *webPage = page;
   const int r = KV_CompareVersions(name, installedVersion, *remoteVersion, message);

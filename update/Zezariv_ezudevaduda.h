@@ -71,7 +71,9 @@ int KV_GetWhatsNew(std::string name, std::string address, std::string whatsNewVa
 int KV_DownloadWhatsNew(std::string name, std::string address, std::string whatsNewValue,
                         std::string* message, std::string* rawText);
 
-// Seam for tests: how long one download may run before it is aborted
-// (milliseconds; 0 restores the default of 30 seconds).
-void KV_SetDownloadTimeLimit(unsigned milliseconds);
+// How long one check may take, all its downloads together, counted from the
+// start of the outermost download function (milliseconds; 0 restores the
+// default of 30 seconds). A download still running then is given up: the check
+// goes on as if it had failed. Files larger than 1 MiB count as failed downloads.
+void KV_SetUpdateCheckTimeLimit(unsigned milliseconds);
 #endif

@@ -1,7 +1,5 @@
 #include "TestSupport.h"
 
-#include <ws2tcpip.h>
-
 #include <cstdio>
 #include <cstring>
 
@@ -61,119 +59,6 @@ std::string TestExeFolder() {
   std::string folder = module;
   folder.resize(folder.find_last_of('\\'));
   return folder;
-}
-
-// ---- Loopback HTTP server ------------------------------------------------------
-
-LoopbackHttpServer::LoopbackHttpServer() {
-  WSADATA wsa;
-  WSAStartup(MAKEWORD(2, 2), &wsa);
-  listener_ = socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  address.sin_port = 0;
-  bind(listener_, reinterpret_cast<sockaddr*>(&address), sizeof address);
-  listen(listener_, 16);
-  int length = sizeof address;
-  getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &length);
-  port_ = ntohs(address.sin_port);
-  thread_ = std::thread([this] { Run(); });
-}
-
-LoopbackHttpServer::~LoopbackHttpServer() {
-  stop_ = true;
-  thread_.join();
-  closesocket(listener_);
-  WSACleanup();
-}
-
-void LoopbackHttpServer::Serve(const std::string& path, const std::string& body, int status) {
-  std::lock_guard<std::mutex> lock(mutex_);
-  Reply& reply = replies_[path];
-  reply.status = status;
-  reply.body = body;
-  reply.endless = false;
-}
-
-void LoopbackHttpServer::ServeEndless(const std::string& path) {
-  std::lock_guard<std::mutex> lock(mutex_);
-  replies_[path].endless = true;
-}
-
-std::string LoopbackHttpServer::Url(const std::string& path) const {
-  return "http://127.0.0.1:" + std::to_string(port_) + path;
-}
-
-int LoopbackHttpServer::Hits(const std::string& path) const {
-  std::lock_guard<std::mutex> lock(mutex_);
-  auto it = hits_.find(path);
-  return it == hits_.end() ? 0 : it->second;
-}
-
-void LoopbackHttpServer::Run() {
-  while (!stop_) {
-    fd_set readable;
-    FD_ZERO(&readable);
-    FD_SET(listener_, &readable);
-    timeval wait{0, 50000};
-    if (select(0, &readable, nullptr, nullptr, &wait) <= 0) continue;
-    SOCKET client = accept(listener_, nullptr, nullptr);
-    if (client == INVALID_SOCKET) continue;
-    Answer(client);
-    shutdown(client, SD_SEND);
-    closesocket(client);
-  }
-}
-
-void LoopbackHttpServer::Answer(SOCKET client) {
-  DWORD timeoutMs = 2000;
-  setsockopt(client, SOL_SOCKET, SO_RCVTIMEO, reinterpret_cast<const char*>(&timeoutMs),
-             sizeof timeoutMs);
-  setsockopt(client, SOL_SOCKET, SO_SNDTIMEO, reinterpret_cast<const char*>(&timeoutMs),
-             sizeof timeoutMs);
-  std::string request;
-  char buffer[2048];
-  while (request.find("\r\n\r\n") == std::string::npos && request.size() < 65536) {
-    const int n = recv(client, buffer, sizeof buffer, 0);
-    if (n <= 0) break;
-    request.append(buffer, n);
-  }
-  // "GET /path HTTP/1.1"
-  const size_t first = request.find(' ');
-  const size_t second = first == std::string::npos ? first : request.find(' ', first + 1);
-  std::string path = second == std::string::npos ? "" : request.substr(first + 1, second - first - 1);
-  Reply reply;
-  {
-    std::lock_guard<std::mutex> lock(mutex_);
-    ++hits_[path];
-    auto it = replies_.find(path);
-    if (it != replies_.end()) {
-      reply = it->second;
-    } else {
-      reply.status = 404;
-      reply.body = "not found";
-    }
-  }
-  auto sendAll = [client](const std::string& data) {
-    size_t sent = 0;
-    while (sent < data.size()) {
-      const int n = send(client, data.data() + sent, static_cast<int>(data.size() - sent), 0);
-      if (n <= 0) return false;
-      sent += n;
-    }
-    return true;
-  };
-  if (reply.endless) {
-    sendAll("HTTP/1.0 200 OK\r\nContent-Type: text/plain\r\nConnection: close\r\n\r\n");
-    const std::string chunk(4096, 'x');
-    while (!stop_ && sendAll(chunk)) Sleep(5);
-    return;
-  }
-  const char* reason = reply.status == 200 ? "OK" : reply.status == 404 ? "Not Found" : "Error";
-  sendAll("HTTP/1.0 " + std::to_string(reply.status) + " " + reason +
-          "\r\nContent-Type: text/plain\r\nContent-Length: " + std::to_string(reply.body.size()) +
-          "\r\nConnection: close\r\n\r\n" + reply.body);
 }
 
 // ---- Dialog watcher ----------------------------------------------------------

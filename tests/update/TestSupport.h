@@ -1,19 +1,16 @@
-// Helpers of the update tests: a temporary folder, files, a loopback HTTP server
+// Helpers of the update tests: a temporary folder, files, the loopback HTTP server
 // and a watcher that finds and works the update dialog.
 #pragma once
 
-#include <winsock2.h>
-#include <windows.h>
+#include "tests/support/LoopbackHttpServer.h"
 
-#include <atomic>
 #include <functional>
-#include <map>
-#include <mutex>
 #include <string>
-#include <thread>
 #include <vector>
 
 namespace updtest {
+
+using ::LoopbackHttpServer;
 
 // A fresh folder under the temp folder, removed with everything in it.
 class TempDir {
@@ -36,39 +33,6 @@ bool ReadFileBytes(const std::string& path, std::string* bytes);
 bool WaitForFile(const std::string& path, unsigned deadlineMs);
 // The folder of the running test program, without trailing backslash.
 std::string TestExeFolder();
-
-// A small HTTP/1.0 server on 127.0.0.1 (port chosen by the system) in a thread
-// of its own. Unknown paths get 404.
-class LoopbackHttpServer {
- public:
-  LoopbackHttpServer();
-  ~LoopbackHttpServer();
-  LoopbackHttpServer(const LoopbackHttpServer&) = delete;
-  LoopbackHttpServer& operator=(const LoopbackHttpServer&) = delete;
-
-  void Serve(const std::string& path, const std::string& body, int status = 200);
-  // Sends a body that never ends (until the client goes away).
-  void ServeEndless(const std::string& path);
-  std::string Url(const std::string& path) const;
-  int Hits(const std::string& path) const;
-
- private:
-  struct Reply {
-    int status = 200;
-    std::string body;
-    bool endless = false;
-  };
-  void Run();
-  void Answer(SOCKET client);
-
-  SOCKET listener_ = INVALID_SOCKET;
-  int port_ = 0;
-  std::atomic<bool> stop_{false};
-  mutable std::mutex mutex_;
-  std::map<std::string, Reply> replies_;
-  std::map<std::string, int> hits_;
-  std::thread thread_;
-};
 
 // What the watcher saw of the update dialog.
 struct DialogSeen {

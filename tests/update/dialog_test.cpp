@@ -6,6 +6,7 @@
 
 #include "update/Kvutils_vmu.h"
 #include "update/UpdateDialog.h"
+#include "update/Zezariv_ezudevaduda.h"
 
 using updtest::DialogSeen;
 using updtest::LoopbackHttpServer;
@@ -264,6 +265,26 @@ TEST_F(BuiltInCheck, InstalledNewerOrFailedCheck) {
       "Could not download internet version file for Orvane at http://127.0.0.1:1/v.txt\r\n\r\n"
       "You can visit the web page and check for updates manually.",
       r.dialog.message);
+}
+
+// A server that accepts and never answers: the check ends at its deadline and
+// reports the failed download as any other (and at start-up not at all).
+TEST_F(BuiltInCheck, StalledServerEndsAtTheDeadline) {
+  const unsigned kLimitMs = 2000;
+  server_.ServeStalled("/v.txt");
+  WriteInfo("/v.txt", "1.0");
+  KV_SetUpdateCheckTimeLimit(kLimitMs);
+  DWORD start = GetTickCount();
+  Report r = RunCheck("Orvane", Folder(), "Cap", "-show");
+  EXPECT_LT(GetTickCount() - start, kLimitMs + 6000);
+  EXPECT_EQ("Could not download internet version file for Orvane at " + server_.Url("/v.txt") +
+                "\r\n\r\nYou can visit the web page and check for updates manually.",
+            r.dialog.message);
+  start = GetTickCount();
+  EXPECT_FALSE(RunCheck("Orvane", Folder(), "Cap", kStartup).dialog.shown);
+  EXPECT_LT(GetTickCount() - start, kLimitMs + 6000);
+  KV_SetUpdateCheckTimeLimit(0);
+  EXPECT_EQ(2, server_.Hits("/v.txt"));
 }
 
 }  // namespace

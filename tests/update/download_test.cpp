@@ -4,6 +4,9 @@
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
+#include <wininet.h>
+
+#include <vector>
 
 #include "update/Zezariv_ezudevaduda.h"
 
@@ -15,6 +18,18 @@ const char kRefused[] = "http://127.0.0.1:1/x.txt";
 
 std::string OverrideTo(const std::string& address) {
   return "<Override_VersionFileRemote>" + address + "</Override_VersionFileRemote>\n";
+}
+
+// True when the Internet cache holds a file for the address.
+bool CachedCopyExists(const std::string& address) {
+  DWORD size = 0;
+  GetUrlCacheEntryInfoA(address.c_str(), nullptr, &size);
+  if (size == 0) return false;
+  std::vector<char> buffer(size);
+  auto* info = reinterpret_cast<INTERNET_CACHE_ENTRY_INFOA*>(buffer.data());
+  if (!GetUrlCacheEntryInfoA(address.c_str(), info, &size)) return false;
+  return info->lpszLocalFileName != nullptr &&
+         GetFileAttributesA(info->lpszLocalFileName) != INVALID_FILE_ATTRIBUTES;
 }
 
 std::string LocalText(const std::string& path) {
@@ -114,15 +129,100 @@ TEST(DownloadVersionFile, OverridesToOtherThanWebAddressesAreIgnored) {
   EXPECT_EQ(1, server.Hits("/next.txt"));
 }
 
-TEST(DownloadVersionFile, EndlessBodyIsAbortedAtTheTimeLimit) {
+// The whole check shares one deadline that holds when nothing arrives at all.
+TEST(DownloadVersionFile, StalledOrSlowServersEndAtTheCheckDeadline) {
+  const unsigned kLimitMs = 2000;
+  const DWORD kMarginMs = 6000;
   LoopbackHttpServer server;
-  server.ServeEndless("/endless.txt");
-  KV_SetDownloadTimeLimit(1000);
-  std::string final, message, local;
+  server.ServeStalled("/stalled.txt");
+  server.ServeTrickle("/trickle.txt", 1000);
+  // Ten slow hops: each answer is within the deadline, all of them are not.
+  for (int i = 0; i < 10; ++i) {
+    server.Serve("/slow" + std::to_string(i) + ".txt",
+                 OverrideTo(server.Url("/slow" + std::to_string(i + 1) + ".txt")), 200, 1500);
+  }
+  server.Serve("/slow10.txt", "<Program_Version>2.0</Program_Version>\n", 200, 1500);
+  KV_SetUpdateCheckTimeLimit(kLimitMs);
+  for (const char* path : {"/stalled.txt", "/trickle.txt", "/slow0.txt"}) {
+    std::string final, message, local = "stale";
+    const DWORD start = GetTickCount();
+    EXPECT_EQ(-1, KV_DownloadVersionFile("Orvane", server.Url(path), &final, &message, &local))
+        << path;
+    EXPECT_LT(GetTickCount() - start, kLimitMs + kMarginMs) << path;
+    EXPECT_EQ("", local) << path;
+    const std::string note = final == server.Url(path)
+                                 ? ""
+                                 : " (originally " + server.Url(path) + " before redirect)";
+    EXPECT_EQ("Could not download internet version file for Orvane at " + final + note, message)
+        << path;
+  }
+  KV_SetUpdateCheckTimeLimit(0);
+  EXPECT_LT(server.Hits("/slow10.txt"), 1);
+}
+
+// The version file, then a what's-new file that never comes: the what's-new
+// download gets what is left of the same deadline, and the check keeps its result.
+TEST(WebCheckVersion, WhatsNewDownloadSharesTheDeadline) {
+  const unsigned kLimitMs = 3000;
+  LoopbackHttpServer server;
+  server.Serve("/s/v.txt", "<Program_Version>2.0</Program_Version>\n", 200, 1000);
+  server.ServeStalled("/s/whatsnew.txt");
+  KV_SetUpdateCheckTimeLimit(kLimitMs);
+  std::string web, alt, message, remote, raw, whatsNew;
   const DWORD start = GetTickCount();
-  EXPECT_EQ(-1, KV_DownloadVersionFile("Orvane", server.Url("/endless.txt"), &final, &message, &local));
-  KV_SetDownloadTimeLimit(0);
-  EXPECT_LT(GetTickCount() - start, 20000u);
+  EXPECT_EQ(1, KV_WebCheckVersion("Orvane", server.Url("/s/v.txt"), "1.0", &web, &alt, &message,
+                                  &remote, &raw, &whatsNew));
+  EXPECT_LT(GetTickCount() - start, kLimitMs + 6000);
+  KV_SetUpdateCheckTimeLimit(0);
+  EXPECT_EQ(1, server.Hits("/s/whatsnew.txt"));
+  EXPECT_EQ("A new version of Orvane is available (v2.0).", message);
+  EXPECT_EQ("", whatsNew);
+}
+
+// Version and what's-new files are small: a larger answer is a failed download.
+TEST(DownloadVersionFile, AnswersPastOneMebibyteFail) {
+  const size_t kBound = 1024 * 1024;
+  LoopbackHttpServer server;
+  server.Serve("/full.txt", "<Program_Version>2.0</Program_Version>\n" + std::string(kBound - 39, 'x'));
+  server.Serve("/huge.txt", "<Program_Version>2.0</Program_Version>\n" + std::string(kBound - 38, 'x'));
+  server.ServeEndless("/endless.txt");
+  std::string final, message, local;
+  EXPECT_EQ(1, KV_DownloadVersionFile("Orvane", server.Url("/full.txt"), &final, &message, &local));
+  EXPECT_EQ(kBound, LocalText(local).size());
+  for (const char* path : {"/huge.txt", "/endless.txt"}) {
+    EXPECT_EQ(-1, KV_DownloadVersionFile("Orvane", server.Url(path), &final, &message, &local))
+        << path;
+    EXPECT_EQ("Could not download internet version file for Orvane at " + server.Url(path),
+              message);
+  }
+  std::string contents = "untouched";
+  EXPECT_EQ(-1, KV_DownloadFileContents("Orvane", server.Url("/huge.txt"), &final, &message,
+                                        &contents, 999999, true));
+  EXPECT_TRUE(contents == "untouched") << contents.size() << " bytes";
+}
+
+// A check leaves no downloaded copy behind: not the override hops, not the
+// version file once its tags are read, not the what's-new file.
+TEST(WebCheckVersion, DeletesEveryDownloadedCopy) {
+  LoopbackHttpServer server;
+  server.Serve("/c/kept.txt", "kept\n");
+  server.Serve("/c/v0.txt", OverrideTo(server.Url("/c/v1.txt")));
+  server.Serve("/c/v1.txt", OverrideTo(server.Url("/c/v2.txt")));
+  server.Serve("/c/v2.txt", "<Program_Version>2.0</Program_Version>\n");
+  server.Serve("/c/whatsnew.txt", "@2.0\nnew\n");
+  // A lone download keeps its file for the caller: the probe sees cached copies.
+  std::string final, message, local;
+  ASSERT_EQ(1, KV_DownloadVersionFile("Orvane", server.Url("/c/kept.txt"), &final, &message, &local));
+  ASSERT_TRUE(CachedCopyExists(server.Url("/c/kept.txt")));
+
+  std::string web, alt, remote, raw, whatsNew;
+  ASSERT_EQ(1, KV_WebCheckVersion("Orvane", server.Url("/c/v0.txt"), "1.0", &web, &alt, &message,
+                                  &remote, &raw, &whatsNew));
+  EXPECT_EQ("@2.0\nnew\n", whatsNew);
+  for (const char* path : {"/c/v0.txt", "/c/v1.txt", "/c/v2.txt", "/c/whatsnew.txt"}) {
+    EXPECT_EQ(1, server.Hits(path)) << path;
+    EXPECT_FALSE(CachedCopyExists(server.Url(path))) << path;
+  }
 }
 
 TEST(DownloadFileContents, LimitZeroByteEmptyFileAndDeletion) {

@@ -1,0 +1,191 @@
+// A small HTTP/1.0 server on 127.0.0.1 (port chosen by the system) for tests that
+// download: each connection is answered in a thread of its own, so a stalled or
+// slow answer holds up nobody else. Unknown paths get 404. Header only; needs
+// ws2_32. Include it before <windows.h> (winsock2.h must come first).
+#pragma once
+
+#include <winsock2.h>
+#include <windows.h>
+
+#include <atomic>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+class LoopbackHttpServer {
+ public:
+  LoopbackHttpServer() {
+    WSADATA wsa;
+    WSAStartup(MAKEWORD(2, 2), &wsa);
+    listener_ = socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    address.sin_port = 0;
+    bind(listener_, reinterpret_cast<sockaddr*>(&address), sizeof address);
+    listen(listener_, 16);
+    int length = sizeof address;
+    getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &length);
+    port_ = ntohs(address.sin_port);
+    thread_ = std::thread([this] { Run(); });
+  }
+  // Ends every answer still running (a stalled client then sees the connection close).
+  ~LoopbackHttpServer() {
+    stop_ = true;
+    thread_.join();
+    for (std::thread& t : clients_) t.join();
+    closesocket(listener_);
+    WSACleanup();
+  }
+  LoopbackHttpServer(const LoopbackHttpServer&) = delete;
+  LoopbackHttpServer& operator=(const LoopbackHttpServer&) = delete;
+
+  // A whole answer, sent after `delayMs`.
+  void Serve(const std::string& path, const std::string& body, int status = 200,
+             unsigned delayMs = 0) {
+    Reply reply;
+    reply.status = status;
+    reply.body = body;
+    reply.delayMs = delayMs;
+    Set(path, reply);
+  }
+  // A body that never ends, sent as fast as the client takes it.
+  void ServeEndless(const std::string& path) { Set(path, Kind(kEndless)); }
+  // Reads the request and never answers.
+  void ServeStalled(const std::string& path) { Set(path, Kind(kStalled)); }
+  // Headers and then a body that never ends, one byte every `periodMs`.
+  void ServeTrickle(const std::string& path, unsigned periodMs) {
+    Reply reply = Kind(kTrickle);
+    reply.delayMs = periodMs;
+    Set(path, reply);
+  }
+
+  std::string Url(const std::string& path) const {
+    return "http://127.0.0.1:" + std::to_string(port_) + path;
+  }
+  int Hits(const std::string& path) const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    auto it = hits_.find(path);
+    return it == hits_.end() ? 0 : it->second;
+  }
+
+ private:
+  enum Mode { kWhole, kEndless, kStalled, kTrickle };
+  struct Reply {
+    Mode mode = kWhole;
+    int status = 200;
+    std::string body;
+    unsigned delayMs = 0;
+  };
+  static Reply Kind(Mode mode) {
+    Reply reply;
+    reply.mode = mode;
+    return reply;
+  }
+  void Set(const std::string& path, const Reply& reply) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    replies_[path] = reply;
+  }
+
+  void Run() {
+    while (!stop_) {
+      fd_set readable;
+      FD_ZERO(&readable);
+      FD_SET(listener_, &readable);
+      timeval wait{0, 50000};
+      if (select(0, &readable, nullptr, nullptr, &wait) <= 0) continue;
+      SOCKET client = accept(listener_, nullptr, nullptr);
+      if (client == INVALID_SOCKET) continue;
+      clients_.emplace_back([this, client] {
+        Answer(client);
+        shutdown(client, SD_SEND);
+        closesocket(client);
+      });
+    }
+  }
+
+  // Waits up to `ms`, in small steps so that the server's end is never held up.
+  bool Pause(unsigned ms) {
+    const DWORD start = GetTickCount();
+    while (!stop_ && GetTickCount() - start < ms) Sleep(10);
+    return !stop_;
+  }
+
+  void Answer(SOCKET client) {
+    DWORD timeoutMs = 2000;
+    setsockopt(client, SOL_SOCKET, SO_RCVTIMEO, reinterpret_cast<const char*>(&timeoutMs),
+               sizeof timeoutMs);
+    setsockopt(client, SOL_SOCKET, SO_SNDTIMEO, reinterpret_cast<const char*>(&timeoutMs),
+               sizeof timeoutMs);
+    std::string request;
+    char buffer[2048];
+    while (request.find("\r\n\r\n") == std::string::npos && request.size() < 65536) {
+      const int n = recv(client, buffer, sizeof buffer, 0);
+      if (n <= 0) break;
+      request.append(buffer, n);
+    }
+    // "GET /path HTTP/1.1"
+    const size_t first = request.find(' ');
+    const size_t second = first == std::string::npos ? first : request.find(' ', first + 1);
+    const std::string path =
+        second == std::string::npos ? "" : request.substr(first + 1, second - first - 1);
+    Reply reply;
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      ++hits_[path];
+      auto it = replies_.find(path);
+      if (it != replies_.end()) {
+        reply = it->second;
+      } else {
+        reply.status = 404;
+        reply.body = "not found";
+      }
+    }
+    auto sendAll = [client](const std::string& data) {
+      size_t sent = 0;
+      while (sent < data.size()) {
+        const int n = send(client, data.data() + sent, static_cast<int>(data.size() - sent), 0);
+        if (n <= 0) return false;
+        sent += n;
+      }
+      return true;
+    };
+    const std::string endlessHead =
+        "HTTP/1.0 200 OK\r\nContent-Type: text/plain\r\nConnection: close\r\n\r\n";
+    switch (reply.mode) {
+      case kStalled:
+        Pause(INFINITE);
+        return;
+      case kEndless: {
+        sendAll(endlessHead);
+        const std::string chunk(4096, 'x');
+        while (!stop_ && sendAll(chunk)) Sleep(5);
+        return;
+      }
+      case kTrickle:
+        if (!sendAll(endlessHead)) return;
+        while (Pause(reply.delayMs) && sendAll("x")) {
+        }
+        return;
+      case kWhole:
+        break;
+    }
+    if (reply.delayMs != 0 && !Pause(reply.delayMs)) return;
+    const char* reason = reply.status == 200 ? "OK" : reply.status == 404 ? "Not Found" : "Error";
+    sendAll("HTTP/1.0 " + std::to_string(reply.status) + " " + reason +
+            "\r\nContent-Type: text/plain\r\nContent-Length: " +
+            std::to_string(reply.body.size()) + "\r\nConnection: close\r\n\r\n" + reply.body);
+  }
+
+  SOCKET listener_ = INVALID_SOCKET;
+  int port_ = 0;
+  std::atomic<bool> stop_{false};
+  mutable std::mutex mutex_;
+  std::map<std::string, Reply> replies_;
+  std::map<std::string, int> hits_;
+  std::thread thread_;
+  std::vector<std::thread> clients_;  // touched by the accepting thread only, then joined
+};
