@@ -1,7 +1,11 @@
 // Starts the built Orvane.exe as a user would, from a program folder of its own
 // in portable mode, and checks it from the outside: hidden start with no taskbar
 // button, the pop-up hotkey, the paste hotkey into Wine's notepad, the exit
-// request, and a second start that finds the saved settings.
+// request, a second start that finds the saved settings, and an exit request
+// during a start-up update check that a loopback server stalls.
+// The server's header first: winsock2.h must come before windows.h.
+#include "tests/support/LoopbackHttpServer.h"
+
 #include <gtest/gtest.h>
 #include <windows.h>
 
@@ -66,10 +70,14 @@ protected:
     // In portable mode the user's Books folder is this one; a user quote file that
     // exists is never rewritten.
     WriteFileBytes(folder + "Books\\UserQuotes.txt", kQuotes[3] + "\r\n");
-    // The user's settings: books switched on, no network, no Run value, our hotkeys.
+    WriteSettings(false);
+  }
+  // The user's settings: books switched on, no Run value, our hotkeys, and the
+  // start-up update check (off: no network) as asked.
+  void WriteSettings(bool checkUpdates) {
     WriteFileBytes(folder + "Orvane.ini",
               "[OptionsForm.rsPropSaver1]\r\n"
-              "CheckBoxCheckUpdates.Checked=\"False\"\r\n"
+              "CheckBoxCheckUpdates.Checked=\"" + std::string(checkUpdates ? "True" : "False") + "\"\r\n"
               "CheckBoxFirstUse.Checked=\"False\"\r\n"
               "CheckBoxStartWithWindows.Checked=\"False\"\r\n"
               "HotKeyTrigger.HotKey=" + std::to_string(kPopupShortcut) + "\r\n"
@@ -162,4 +170,29 @@ TEST_F(ProgramTest, RunsFromTheTrayPastesSavesAndRestarts) {
   EXPECT_TRUE(HoldsAQuote(WindowText(ChildOfClass(form, "RichEdit20A"))));
   ASSERT_TRUE(PostMessageA(form, WM_CLOSE, 98, 99));
   EXPECT_EQ(orvane.WaitExit(30000), 0u);
+}
+
+// The start-up update check asks a server that accepts and never answers. An exit
+// request posted meanwhile is carried out once the check gives up at its deadline
+// (30 s for the whole check), and the settings are saved.
+TEST_F(ProgramTest, ExitRequestDuringAStalledStartUpCheckEndsTheProgram) {
+  const DWORD kCheckDeadlineMs = 30000;
+  const DWORD kMarginMs = 15000;
+  LoopbackHttpServer server;
+  server.ServeStalled("/version.txt");
+  WriteFileBytes(folder + "Orvane.vmupdate",
+                 "<WebPage>http://127.0.0.1/</WebPage>\r\n<Version>1.0</Version>\r\n"
+                 "<VersionFileRemote>" + server.Url("/version.txt") + "</VersionFileRemote>\r\n");
+  WriteSettings(true);
+  ASSERT_TRUE(orvane.Start("\"" + exe + "\"", folder)) << "error " << orvane.LastError();
+  ASSERT_TRUE(PumpUntil([&] { return server.Hits("/version.txt") > 0; }, 60000))
+      << "the start-up check never asked";
+  const DWORD asked = GetTickCount();
+  HWND form = WindowOf(orvane.Pid(), "OrvaneForm");
+  ASSERT_TRUE(form);
+  ASSERT_TRUE(PostMessageA(form, WM_USER, 98, 99));
+  EXPECT_EQ(orvane.WaitExit(kCheckDeadlineMs + kMarginMs), 0u)
+      << "still running " << (GetTickCount() - asked) / 1000 << " s after the check began";
+  EXPECT_NE(ReadFileBytes(folder + "Orvane.ini").find("[MainForm.rsPropSaver1]"),
+            std::string::npos);
 }
