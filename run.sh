@@ -10,7 +10,6 @@ cmake --build build/x64 -j"$(nproc)" --target all
 cmake --install build/x64 --prefix build/program >/dev/null
 exe=build/program/Orvane.exe
 export WINEPREFIX="$PWD/build/run/prefix" WINEDEBUG=-all WINEDLLOVERRIDES='mscoree,mshtml=d'
-mkdir -p "$WINEPREFIX"
 xvfb_pid=""
 if [ -z "${DISPLAY:-}" ]; then
   exec 3>build/run/display
@@ -22,5 +21,6 @@ if [ -z "${DISPLAY:-}" ]; then
   echo "No display: Orvane runs on the virtual display $DISPLAY."
 fi
 trap '[ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null; true' EXIT
+./scripts/wine-prefix.sh
 echo "Orvane starts hidden in the notification area: double-click its icon, or press Alt+W, for a quote."
 ./scripts/wine.sh "$exe"

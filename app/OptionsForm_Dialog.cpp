@@ -108,9 +108,9 @@ void TOptionsForm::BuildLayout() {
   Check(CheckBoxCheckUpdates, "Check for updates at startup", 8, 37, 195);
   Check(CheckBoxHotkeyToggles, "Hotkey Also Hides Display", 8, 58, 195);
   Check(CheckBoxPopupFocus, "Popup gets Active Focus", 8, 79, 195);
-  Check(CheckBoxAutoPopup, "Auto PopUp Timer Every", 8, 100, 136);
-  Field(acNumberEditPopUpMinutes, 146, 98, 34, 21);
-  Text(Label6, "min", 184, 102, 22);
+  Check(CheckBoxAutoPopup, "Auto PopUp Timer Every", 8, 100, 140);
+  Field(acNumberEditPopUpMinutes, 150, 98, 32, 21);
+  Text(Label6, "min", 186, 102, 22);
   Check(CheckBoxOnTheHour, "On the Hour", 24, 121, 170);
   CheckBoxOnTheHour.SetHint("Insures the pop ups occur on the hour (useful for tracking time)");
   Check(CheckBoxAutoHide, "Auto Hide After", 8, 142, 100);

@@ -421,8 +421,9 @@ void TRadioGroup::LayoutButtons() {
     int rowHeight = (height_ - topMargin - 4) / rows;
     int bh = (std::min)(rowHeight, fh + 6);
     for (int i = 0; i < rows; ++i)
+        // From 8 pixels in to just inside the right frame, so long items keep their text.
         MoveWindow(buttons_[static_cast<size_t>(i)], 8, topMargin + i * rowHeight + (rowHeight - bh) / 2,
-                   (std::max)(width_ - 16, 0), (std::max)(bh, 0), TRUE);
+                   (std::max)(width_ - 10, 0), (std::max)(bh, 0), TRUE);
 }
 
 void TRadioGroup::PushValues() { RebuildButtons(); }

@@ -5,8 +5,11 @@ set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 deps="$top/build/deps"
 
+# fonts-wine and fonts-liberation are Wine's recommended fonts (dialog fonts, the caption
+# buttons' symbols, and the faces Arial and Times New Roman map to); without them every
+# caption is drawn in a wider fallback face.
 packages=(cmake make g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix wine64 wine xvfb
-          googletest dpkg-dev clang llvm libclang-rt-14-dev fp-utils)
+          fonts-wine fonts-liberation googletest dpkg-dev clang llvm libclang-rt-14-dev fp-utils)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'ok installed' || missing+=("$p")

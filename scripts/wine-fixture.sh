@@ -1,6 +1,7 @@
 #!/bin/bash
 # CTest fixture for the Windows test programs.
-#   setup ROOT:   make the private Wine prefix under ROOT (once), start an Xvfb display
+#   setup ROOT:   make the private Wine prefix under ROOT (once) with Wine's fonts, start
+#                 an Xvfb display
 #   cleanup ROOT: stop that display (by its own pid) and the prefix's wineserver
 set -eu
 action=$1 root=$2
@@ -35,12 +36,8 @@ setup)
     echo ":$(cat "$root/display")" > "$root/display.tmp" && mv "$root/display.tmp" "$root/display"
     export DISPLAY=$(cat "$root/display")
   fi
-  if [ ! -f "$root/prefix/system.reg" ]; then
-    echo "creating Wine prefix in $root/prefix"
-    "$here/wine.sh" wineboot -i </dev/null >/dev/null 2>&1 || true
-    ws=$(wineserver_cmd); [ -n "$ws" ] && "$ws" -w
-    [ -f "$root/prefix/system.reg" ] || { echo "Wine prefix creation failed" >&2; exit 1; }
-  fi
+  [ -f "$root/prefix/system.reg" ] || echo "creating Wine prefix in $root/prefix"
+  "$here/wine-prefix.sh"
   # Xvfb has no window manager: let Wine manage its windows itself, so hiding a
   # captioned window doesn't wait for a manager that never answers.
   if ! grep -qs '"Managed"="N"' "$root/prefix/user.reg"; then

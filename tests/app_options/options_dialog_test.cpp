@@ -813,3 +813,117 @@ TEST_F(OptionsDialog, EnterAndEscCloseAsOkDoes) {
     EXPECT_FALSE(fonts);  // Esc on a push button is not a click on it
   }
 }
+
+namespace {
+
+// Every caption of a window's controls (but skip and what is in it) that does not fit the
+// room its control gives it, in the font the control uses: "class 'caption' in face
+// needs WxH, has WxH".
+std::vector<std::string> CaptionsCutOff(HWND window, HWND skip) {
+  std::vector<HWND> controls;
+  EnumChildWindows(
+      window,
+      [](HWND hwnd, LPARAM list) {
+        reinterpret_cast<std::vector<HWND>*>(list)->push_back(hwnd);
+        return TRUE;
+      },
+      reinterpret_cast<LPARAM>(&controls));
+  std::vector<std::string> cut;
+  HDC dc = GetDC(nullptr);
+  for (HWND control : controls) {
+    const LONG style = GetWindowLongA(control, GWL_STYLE);
+    if (!(style & WS_VISIBLE) || control == skip || IsChild(skip, control)) continue;
+    char cls[32] = "";
+    GetClassNameA(control, cls, sizeof cls);
+    const std::string kind = cls;
+    std::string text = WindowText(control);
+    if (text.empty() || (kind == "Button" && (style & (BS_ICON | BS_BITMAP)))) continue;
+    RECT rc;
+    GetClientRect(control, &rc);
+    HFONT font = reinterpret_cast<HFONT>(SendMessageA(control, WM_GETFONT, 0, 0));
+    HGDIOBJ old = SelectObject(dc, font ? font : GetStockObject(SYSTEM_FONT));
+    // Access-key marks take no room; "&&" shows one ampersand.
+    if (kind != "Static" || !(style & SS_NOPREFIX)) {
+      std::string shown;
+      for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '&' && i + 1 < text.size()) ++i;
+        shown += text[i];
+      }
+      text = shown;
+    }
+    SIZE need{};
+    GetTextExtentPoint32A(dc, text.c_str(), static_cast<int>(text.size()), &need);
+    int room = rc.right;
+    bool fits = true;
+    if (kind == "Static") {
+      // Labels wrap at word breaks: every line must show.
+      RECT lines{0, 0, rc.right, 0};
+      DrawTextA(dc, text.c_str(), -1, &lines, DT_CALCRECT | DT_WORDBREAK | DT_NOPREFIX);
+      fits = lines.bottom <= rc.bottom && lines.right <= rc.right;
+    } else if (kind == "Button") {
+      const LONG type = style & BS_TYPEMASK;
+      if (type == BS_GROUPBOX) {
+        room -= 16;  // the frame's corner and the caption's margins
+      } else if (type == BS_PUSHBUTTON || type == BS_DEFPUSHBUTTON) {
+        room -= 6;  // the raised edge and a margin on each side
+      } else {
+        // The check box or radio mark, then a gap of half a digit's width.
+        SIZE digit{};
+        GetTextExtentPoint32A(dc, "0", 1, &digit);
+        room -= GetSystemMetrics(SM_CXMENUCHECK) + digit.cx / 2;
+      }
+      fits = need.cx <= room;
+    } else {
+      SelectObject(dc, old);
+      continue;
+    }
+    char face[LF_FACESIZE] = "";
+    GetTextFaceA(dc, sizeof face, face);
+    SelectObject(dc, old);
+    if (!fits) {
+      cut.push_back(kind + " '" + text + "' in " + face + " needs " + std::to_string(need.cx) + "x" +
+                    std::to_string(need.cy) + ", has " + std::to_string(room) + "x" + std::to_string(rc.bottom));
+    }
+  }
+  ReleaseDC(nullptr, dc);
+  return cut;
+}
+
+}  // namespace
+
+// Every caption of the dialog (both pages) and of the quote window's buttons shows whole
+// in the font its control uses, in the standard look and with the skin's font.
+TEST_F(OptionsDialog, EveryCaptionFitsItsControl) {
+  // The faces of the dialog, of the system's dialogs and of the window frames (the
+  // symbols of the caption buttons) are there, not stood in for by another face.
+  HDC screen = GetDC(nullptr);
+  const std::pair<const char*, BYTE> faces[] = {
+      {"MS Sans Serif", ANSI_CHARSET}, {"Tahoma", ANSI_CHARSET}, {"Marlett", SYMBOL_CHARSET}};
+  for (const auto& face : faces) {
+    LOGFONTA wanted{};
+    wanted.lfCharSet = face.second;
+    lstrcpyA(wanted.lfFaceName, face.first);
+    const auto stop = [](const LOGFONTA*, const TEXTMETRICA*, DWORD, LPARAM) { return 0; };
+    EXPECT_EQ(EnumFontFamiliesExA(screen, &wanted, stop, 0, 0), 0)
+        << face.first << " is missing: Wine's fonts are not in its prefix";
+  }
+  ReleaseDC(nullptr, screen);
+
+  const std::string skins = program_ + "Skins";
+  CreateDirectoryA(skins.c_str(), nullptr);
+  apptest::WriteFileBytes(skins + "\\Longhorn.skn", ReadFileBytes(ORVANE_SKINS_DIR "/Longhorn.skn"));
+  ShowQuoteWindow();
+  for (bool skinned : {false, true}) {
+    SCOPED_TRACE(skinned ? "skin's font" : "standard look");
+    F().CheckBoxUseSkin.SetChecked(skinned);
+    MainForm->ApplySkin();
+    ASSERT_EQ(MainForm->SkinData1.Active(), skinned);
+    RunPreferences([&] {
+      for (const std::string& cut : CaptionsCutOff(F().Handle(), F().TabSheetInternal.Handle()))
+        ADD_FAILURE() << cut;
+      F().Close();
+    });
+    for (const std::string& cut : CaptionsCutOff(MainForm->Handle(), MainForm->LabelQuoteInfo.Handle()))
+      ADD_FAILURE() << cut;
+  }
+}
