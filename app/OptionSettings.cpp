@@ -76,7 +76,8 @@ TrsProperty Radio(const char* path, TRadioGroup& group) {
       },
       [&group](const TrsValue& v) {
         long long n = 0;
-        if (!v.ToInteger(n) || n < -1 || n >= group.Items().Count()) return false;
+        // Any index is taken as stored: placement and date line say what any other index does.
+        if (!v.ToInteger(n) || n < INT_MIN || n > INT_MAX) return false;
         group.SetItemIndex(static_cast<int>(n));
         return true;
       });

@@ -422,7 +422,7 @@ public:
     TRadioGroup(TWinControl* parent, const std::string& name);
     const TStringList& Items() const { return items_; }
     void SetItems(const TStringList& items);
-    // -1: none selected.
+    // -1: none selected; an index that names no item is kept as it is, with no button checked.
     int ItemIndex() const { return itemIndex_; }
     void SetItemIndex(int index);
 
@@ -569,7 +569,8 @@ public:
     TTabSheet* Page(int index) const { return pages_[static_cast<size_t>(index)]; }
     TTabSheet* ActivePage() const { return activePage_; }
     void SetActivePage(TTabSheet* page);
-    // The active page's name; setting one that names no page changes nothing and returns false.
+    // The active page's name; setting one (matched without case) that names no page changes
+    // nothing and returns false.
     std::string ActivePageName() const;
     bool SetActivePageByName(const std::string& name);
     void SetBounds(int left, int top, int width, int height) override;

@@ -145,12 +145,19 @@ void TForm::SetStayOnTop(bool stayOnTop) {
                      SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
 }
 
+bool TForm::Centred() const { return position_ == poScreenCenter || position_ == poDesktopCenter; }
+
+POINT TForm::CentredOrigin() const {
+    ScreenRect area = PrimaryWorkArea();
+    return POINT{area.Left + (area.Width() - width_) / 2, area.Top + (area.Height() - height_) / 2};
+}
+
 // A centred form is centred on the primary work area each time it comes on screen.
 void TForm::PlaceByPosition() {
-    if (position_ != poScreenCenter && position_ != poDesktopCenter) return;
-    ScreenRect area = PrimaryWorkArea();
-    left_ = area.Left + (area.Width() - width_) / 2;
-    top_ = area.Top + (area.Height() - height_) / 2;
+    if (!Centred()) return;
+    POINT origin = CentredOrigin();
+    left_ = origin.x;
+    top_ = origin.y;
     if (hwnd_)
         SetWindowPos(hwnd_, nullptr, left_, top_, 0, 0,
                      SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOOWNERZORDER);
@@ -281,13 +288,15 @@ WINDOWPLACEMENT TForm::GetPlacement() const {
     WINDOWPLACEMENT wp{};
     wp.length = sizeof(wp);
     if (hwnd_ && GetWindowPlacement(hwnd_, &wp)) return wp;
-    // Normal position is in work-area coordinates, as Windows reports it.
+    // Normal position is in work-area coordinates, as Windows reports it. A centred form
+    // that never had a window reports where it would open, not its unused bounds.
     ScreenRect area = PrimaryWorkArea();
+    POINT origin = Centred() ? CentredOrigin() : POINT{left_, top_};
     wp.showCmd = SW_SHOWNORMAL;
     wp.ptMinPosition = POINT{-1, -1};
     wp.ptMaxPosition = POINT{-1, -1};
-    wp.rcNormalPosition = RECT{left_ - area.Left, top_ - area.Top, left_ - area.Left + width_,
-                               top_ - area.Top + height_};
+    wp.rcNormalPosition = RECT{origin.x - area.Left, origin.y - area.Top,
+                               origin.x - area.Left + width_, origin.y - area.Top + height_};
     return wp;
 }
 

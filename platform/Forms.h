@@ -75,7 +75,8 @@ public:
     void Close();
 
     // Window placement (GetWindowPlacement / SetWindowPlacement); without a window the
-    // placement is computed from the bounds, and setting it moves the bounds.
+    // placement is computed from the bounds (a centred form: where it would open), and
+    // setting it moves the bounds.
     WINDOWPLACEMENT GetPlacement() const;
     void SetPlacement(const WINDOWPLACEMENT& placement);
 
@@ -103,6 +104,9 @@ protected:
     void ClampSize(int& width, int& height) const;
     bool CloseQuery();
     void PlaceByPosition();
+    bool Centred() const;
+    // Top-left corner that centres the form on the primary work area.
+    POINT CentredOrigin() const;
 
 private:
     static LRESULT CALLBACK FormWindowProc(HWND, UINT, WPARAM, LPARAM);

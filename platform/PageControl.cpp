@@ -7,6 +7,14 @@ namespace {
 
 const char kPageClass[] = "OrvanePage";
 
+// Component names match without regard to ASCII case.
+bool SameName(const std::string& a, const std::string& b) {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+               auto fold = [](char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c; };
+               return fold(x) == fold(y);
+           });
+}
+
 void RegisterPageClass() {
     static bool done = false;
     if (done) return;
@@ -101,7 +109,7 @@ std::string TPageControl::ActivePageName() const {
 
 bool TPageControl::SetActivePageByName(const std::string& name) {
     for (TTabSheet* p : pages_)
-        if (p->Name() == name && p->TabVisible()) {
+        if (SameName(p->Name(), name) && p->TabVisible()) {
             SetActivePage(p);
             return true;
         }

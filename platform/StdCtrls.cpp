@@ -382,12 +382,10 @@ TRadioGroup::TRadioGroup(TWinControl* parent, const std::string& name) : TGroupB
 
 void TRadioGroup::SetItems(const TStringList& items) {
     items_ = items;
-    if (itemIndex_ >= items_.Count()) itemIndex_ = -1;
     if (hwnd_) RebuildButtons();
 }
 
 void TRadioGroup::SetItemIndex(int index) {
-    if (index < -1 || index >= items_.Count()) index = -1;
     itemIndex_ = index;
     for (size_t i = 0; i < buttons_.size(); ++i)
         SendMessageA(buttons_[i], BM_SETCHECK,

@@ -189,6 +189,8 @@ TEST_F(Forms, HandEditedFileKeepsUnknownKeysAndSkipsBadValues) {
            "CheckBoxAutoPopup.Checked=TRUE\r\n"
            "acNumberEditMonitorId.Value=12\r\n"
            "RadioGroupDateTime.ItemIndex=7\r\n"
+           "RadioGroupWindowPosition.ItemIndex=5\r\n"
+           "PageControl.ActivePage=\"tabsheetBOOKS\"\r\n"
            "FontDialog.Font.Pitch=\"fpSomething\"\r\n"
            "HandAdded=some words\r\n"
            "CheckBoxShowDateTime.Checked=\"True\"\r\n"
@@ -200,7 +202,9 @@ TEST_F(Forms, HandEditedFileKeepsUnknownKeysAndSkipsBadValues) {
   EXPECT_EQ(300u, o.acNumberEditMaxHeight.Value());  // and loading went on
   EXPECT_TRUE(o.CheckBoxAutoPopup.Checked());
   EXPECT_EQ(9u, o.acNumberEditMonitorId.Value());  // clamped to the maximum
-  EXPECT_EQ(1, o.RadioGroupDateTime.ItemIndex());
+  EXPECT_EQ(7, o.RadioGroupDateTime.ItemIndex());  // integers are taken as stored
+  EXPECT_EQ(5, o.RadioGroupWindowPosition.ItemIndex());
+  EXPECT_EQ(&o.TabSheetBooks, o.PageControl.ActivePage());  // names match without case
   EXPECT_EQ(fpDefault, o.FontDialog.Font().Pitch());
   EXPECT_EQ(poScreenCenter, o.Position());  // three fields: no placement applied, still centred
 
@@ -209,7 +213,17 @@ TEST_F(Forms, HandEditedFileKeepsUnknownKeysAndSkipsBadValues) {
   EXPECT_NE(std::string::npos, text.find("HandAdded=\"some words\"\r\n"));
   EXPECT_NE(std::string::npos, text.find("[Zeta Tools]\r\nCount=12\r\n\r\n"));
   EXPECT_NE(std::string::npos, text.find("acNumberEditMaxWidth.Value=640\r\n"));
+  EXPECT_NE(std::string::npos, text.find("RadioGroupWindowPosition.ItemIndex=5\r\n"));
   EXPECT_EQ(std::string::npos, text.find("CheckBoxShowDateTime"));
+
+  // Those indexes mean "any other": no date line, and the window stays where it is.
+  const ScreenRect area = PrimaryWorkArea();
+  MainForm->SetBounds(area.Left + 40, area.Top + 30, 500, 200);
+  MainForm->QuoteText = "Short.";
+  MainForm->DisplayQuote();
+  EXPECT_EQ("Short.", MainForm->RichEditQuote.Text());
+  EXPECT_EQ(area.Left + 40, MainForm->Left());
+  EXPECT_EQ(area.Top + 30, MainForm->Top());
 }
 
 TEST_F(Forms, StoredPlacementMovesTheCentredDialog) {
@@ -219,6 +233,24 @@ TEST_F(Forms, StoredPlacementMovesTheCentredDialog) {
   EXPECT_EQ(poDesigned, OptionsForm->Position());
   EXPECT_EQ(407, OptionsForm->Width());
   EXPECT_EQ(600, OptionsForm->Height());
+}
+
+// A first run that ends without Preferences ever opened stores no place that moves it:
+// the next run still opens the dialog centred on the work area.
+TEST_F(Forms, NeverOpenedDialogStillOpensCentredNextTime) {
+  ASSERT_TRUE(MainForm->LoadOptions());
+  ASSERT_TRUE(MainForm->SaveOptions());
+  ASSERT_FALSE(OptionsForm->HandleAllocated());
+  DestroyForms();
+  MakeForms();
+  ASSERT_TRUE(MainForm->LoadOptions());
+  OptionsForm->Show();
+  RECT r{};
+  GetWindowRect(OptionsForm->Handle(), &r);
+  OptionsForm->Hide();
+  const ScreenRect area = PrimaryWorkArea();
+  EXPECT_EQ(area.Left + (area.Width() - (r.right - r.left)) / 2, r.left);
+  EXPECT_EQ(area.Top + (area.Height() - (r.bottom - r.top)) / 2, r.top);
 }
 
 TEST_F(Forms, FailedSaveIsReported) {
