@@ -148,12 +148,10 @@ void TMainForm::FormCloseQuery(TComponent*, bool& canClose) {
     canClose = false;
     return;
   }
-  // An options dialog still open is closed first, the way its OK button would,
-  // so its book choices are stored before the settings are saved.
-  if (OptionsForm && OptionsForm->Modal()) {
-    TCloseAction action = caHide;
-    OptionsForm->FormClose(OptionsForm, action);
-  }
+  // An options dialog still open keeps what it holds: its book switches are stored
+  // for the save. Nothing is applied while the program ends (no sound file loaded,
+  // no quote laid out, no hotkey or Run value touched).
+  if (OptionsForm && OptionsForm->Modal()) OptionsForm->StoreDisabledBooks();
   // Nothing may keep the program from ending, not even a failed save.
   try {
     SaveOptions();

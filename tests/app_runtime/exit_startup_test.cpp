@@ -171,6 +171,48 @@ TEST_F(RuntimeTest, ExitWithPreferencesOpenSavesOnce) {
       ::testing::ExitedWithCode(0), "");
 }
 
+// The end of the session or the exit request while Preferences is open, with the
+// sound option on and its file missing: the dialog's book switches are saved, and
+// nothing of the options apply runs while the program ends (no "can not be
+// uploaded" box, no quote picked). Each in a child process:
+// the exit ends the message loop.
+TEST_F(RuntimeTest, ExitWithPreferencesOpenStoresTheBookSwitchesWithoutApplying) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  const struct {
+    UINT message;
+    WPARAM wParam;
+    LPARAM lParam;
+  } requests[] = {{WM_QUERYENDSESSION, 0, ENDSESSION_LOGOFF},
+                  {WM_ENDSESSION, TRUE, ENDSESSION_LOGOFF},
+                  {WM_USER, 98, 99}};
+  for (const auto& request : requests) {
+    SCOPED_TRACE(request.message);
+    EXPECT_EXIT(
+        {
+          AddBook("Alpha Book", {"alpha"});
+          AddBook("Beta Book", {"beta"});
+          options->CheckBoxSoundOnPopUp.SetChecked(true);
+          options->EditSoundFile.SetText("missing.wav");
+          ScanAndApply();
+          messageBoxes.clear();  // the start-up's own report of the missing file
+          options->CheckListBoxBooks.SetChecked(1, false);  // the user unticks a book
+          Application.SetMainForm(main.get());
+          PostMessageA(main->Handle(), request.message, request.wParam, request.lParam);
+          main->PreferencesItemClick(nullptr);  // the request arrives while the dialog runs
+          const std::string ini = ReadFileBytes(folder + "Orvane.ini");
+          std::string faults;
+          if (!main->ExitRequested || !Application.Terminated()) faults += "the program goes on\n";
+          for (const std::string& text : messageBoxes) faults += "box: " + text + "\n";
+          if (!main->QuoteText.empty()) faults += "quote picked: " + main->QuoteText + "\n";
+          if (ini.find("MemoDisabledBooks.Lines=text:\"Beta Book$0D$0A\"") == std::string::npos)
+            faults += "book switches not saved:\n" + ini;
+          std::fprintf(stderr, "%s", faults.c_str());
+          std::exit(faults.empty() ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
+  }
+}
+
 // Runs last in this program: it ends the application object's message loop for good.
 TEST_F(RuntimeTest, ZExitWithTheOptionsDialogOpenStoresItsBookChoicesFirst) {
   AddBook("Alpha Book", {"alpha"});
