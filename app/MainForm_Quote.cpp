@@ -70,6 +70,15 @@ void TMainForm::DisplayQuote() {
   const bool wasVisible = HandleAllocated() && IsWindowVisible(Handle());
   const bool wasInFront = wasVisible && Seams().GetForeground() == Handle();
   if (wasVisible) SetVisible(false);
+  // Should the layout fail, the window comes back as it was: the tray still counts
+  // it as shown.
+  struct ShowAgainOnFailure {
+    TMainForm& form;
+    bool pending;
+    ~ShowAgainOnFailure() {
+      if (pending) form.ShowNoActivate();
+    }
+  } showAgain{*this, wasVisible};
 
   text = TrimAtOrBelowSpace(text);
   RichEditQuote.Clear();
@@ -100,6 +109,7 @@ void TMainForm::DisplayQuote() {
     RichEditQuote.SetSelText(dateMode == 1 ? date + "\r\n\r\n" : "\r\n\r\n" + date);
   }
 
+  showAgain.pending = false;
   if (wasVisible) {
     // Shown again without taking the focus from the program in front, unless this
     // window was in front or the user wants the pop-up to take the focus.

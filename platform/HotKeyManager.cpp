@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/Application.h"
+
 namespace {
 
 const char kHotKeyWindowClass[] = "OrvaneHotKeyWindow";
@@ -84,11 +86,8 @@ LRESULT CALLBACK THotKeyManager::WndProc(HWND hwnd, UINT msg, WPARAM wParam, LPA
   if (msg == WM_HOTKEY) {
     auto* self = reinterpret_cast<THotKeyManager*>(GetWindowLongPtrA(hwnd, GWLP_USERDATA));
     if (self && self->OnHotKeyPressed) {
-      try {
-        self->OnHotKeyPressed(HotKeyToShortcut(LOWORD(lParam), HIWORD(lParam)), wParam);
-      } catch (...) {
-        // No exception crosses a window procedure.
-      }
+      // No exception crosses a window procedure: it goes to the exception display.
+      Application.Guard([&] { self->OnHotKeyPressed(HotKeyToShortcut(LOWORD(lParam), HIWORD(lParam)), wParam); });
     }
     return 0;
   }

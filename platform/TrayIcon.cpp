@@ -5,6 +5,7 @@
 
 #include <cstring>
 
+#include "platform/Application.h"
 #include "platform/Menus.h"
 #include "platform/Seams.h"
 #include "platform/SystemDlls.h"
@@ -151,12 +152,11 @@ void TacTrayIcon::ShowPopupMenu(POINT at) {
 LRESULT CALLBACK TacTrayIcon::WndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   auto* self = reinterpret_cast<TacTrayIcon*>(GetWindowLongPtrA(hwnd, GWLP_USERDATA));
   if (!self) return DefWindowProcA(hwnd, msg, wParam, lParam);
-  try {
-    return self->HandleMessage(msg, wParam, lParam);
-  } catch (...) {
-    // No exception crosses a window procedure.
-    return 0;
-  }
+  // No exception crosses a window procedure: one from a menu command or a click
+  // handler goes to the application's exception display, as the forms' do.
+  LRESULT result = 0;
+  Application.Guard([&] { result = self->HandleMessage(msg, wParam, lParam); });
+  return result;
 }
 
 LRESULT TacTrayIcon::HandleMessage(UINT msg, WPARAM wParam, LPARAM lParam) {

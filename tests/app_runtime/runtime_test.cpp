@@ -2,6 +2,7 @@
 #include <windows.h>
 
 #include <set>
+#include <stdexcept>
 #include <thread>
 
 #include "app/ClipboardPaste.h"
@@ -77,6 +78,32 @@ TEST_F(RuntimeTest, PopupHotKeyWithoutHidingShowsANewQuoteInTheOpenWindow) {
   FixRandom(32767);
   main->HotKeyManagerHotKeyPressed(0, main->PopupHotKeyId);  // open: a new quote, stays up
   EXPECT_EQ(main->QuoteText, "gamma");
+  EXPECT_FALSE(main->IsHiddenInTray());
+  EXPECT_TRUE(IsWindowVisible(main->Handle()));
+}
+
+// A fault while a hotkey or a tray click is handled (here the clock, asked for the
+// date line while the open window is laid out hidden) reaches the exception display
+// like a form's, and leaves the window shown exactly when the tray says so.
+TEST_F(RuntimeTest, HotKeyAndTrayFaultsAreShownAndTheWindowStaysAsTheTraySays) {
+  AddBook("Wisdom", {"alpha", "beta", "gamma"});
+  options->CheckBoxHotkeyToggles.SetChecked(false);
+  options->RadioGroupDateTime.SetItemIndex(1);
+  ScanAndApply();
+  main->PickRandomQuote();
+  main->ShowPopUp();
+  ASSERT_TRUE(IsWindowVisible(main->Handle()));
+  Seams().Now = []() -> time_t { throw std::runtime_error("no clock"); };
+
+  // The pop-up hotkey as the system delivers it: a new quote in the open window.
+  SendMessageA(main->HotKeyManager.Handle(), WM_HOTKEY, main->PopupHotKeyId, 0);
+  EXPECT_EQ(messageBoxes, std::vector<std::string>({"no clock."}));
+  EXPECT_FALSE(main->IsHiddenInTray());
+  EXPECT_TRUE(IsWindowVisible(main->Handle()));
+
+  // A double click on the tray icon.
+  SendMessageA(main->acTrayIcon.Handle(), TacTrayIcon::CallbackMessage, 0, WM_LBUTTONDBLCLK);
+  EXPECT_EQ(messageBoxes, std::vector<std::string>({"no clock.", "no clock."}));
   EXPECT_FALSE(main->IsHiddenInTray());
   EXPECT_TRUE(IsWindowVisible(main->Handle()));
 }
