@@ -56,13 +56,7 @@ bool CreateTempFileBeside(const std::string& target, std::string& tempPath) {
 }
 
 bool ReplaceFileWith(const std::string& source, const std::string& target) {
-  // A read-only target is not replaced, as opening it for writing would fail.
-  DWORD attributes = GetFileAttributesA(target.c_str());
-  if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY) != 0) {
-    return false;
-  }
-  return MoveFileExA(source.c_str(), target.c_str(),
-                     MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
+  return KV_ReplaceFile(source, target);
 }
 
 }  // namespace books

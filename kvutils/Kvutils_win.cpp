@@ -43,6 +43,15 @@ bool KV_CopyFile(const std::string& source, const std::string& destination) {
 
 bool KV_DeleteFile(const std::string& path) { return DeleteFileA(path.c_str()) != 0; }
 
+bool KV_ReplaceFile(const std::string& source, const std::string& target) {
+  DWORD attributes = GetFileAttributesA(target.c_str());
+  if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY) != 0) {
+    SetLastError(ERROR_ACCESS_DENIED);
+    return false;
+  }
+  return MoveFileExA(source.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
+}
+
 HANDLE KV_OpenFileForAttributes(const char* path, bool forWriting) {
   return CreateFileA(path, forWriting ? FILE_WRITE_ATTRIBUTES : FILE_READ_ATTRIBUTES,
                      forWriting ? FILE_SHARE_WRITE : FILE_SHARE_READ, nullptr, OPEN_EXISTING,

@@ -27,6 +27,9 @@ bool KV_CreateDirectories(const std::string& path);
 // Copies, overwriting an existing destination.
 bool KV_CopyFile(const std::string& source, const std::string& destination);
 bool KV_DeleteFile(const std::string& path);
+// Moves `source` over `target` in one step. A read-only target is refused (last error
+// ERROR_ACCESS_DENIED) and stays as it was, as Windows refuses it: Wine would replace it.
+bool KV_ReplaceFile(const std::string& source, const std::string& target);
 // Creation, last-access and last-write time, in that order.
 bool KV_GetFileTimes(const char* path, FILETIME times[3]);
 // An attribute-only handle on an existing file (caller closes it), or INVALID_HANDLE_VALUE.

@@ -1,5 +1,7 @@
 #include "platform/Storage.h"
 
+#include "kvutils/Kvutils_win.h"
+
 #include <algorithm>
 #include <climits>
 #include <cstdio>
@@ -19,6 +21,37 @@ std::string SystemErrorText(DWORD code) {
   text = TrsTrimLine(text);
   if (text.empty()) text = "system error " + std::to_string(code);
   return text;
+}
+
+// A file saved as UTF-16 (with its byte-order mark) becomes text in the ANSI code
+// page. False when it holds a character that code page cannot show: the file is then
+// left alone rather than have the character lost at the next save.
+bool FromUtf16(std::string& text) {
+  if (text.size() < 2) return true;
+  const unsigned char b0 = static_cast<unsigned char>(text[0]), b1 = static_cast<unsigned char>(text[1]);
+  const bool little = b0 == 0xFF && b1 == 0xFE, big = b0 == 0xFE && b1 == 0xFF;
+  if (!little && !big) return true;
+  std::wstring wide;
+  wide.reserve((text.size() - 2) / 2);
+  for (size_t i = 2; i + 1 < text.size(); i += 2) {
+    const unsigned char lo = static_cast<unsigned char>(text[little ? i : i + 1]);
+    const unsigned char hi = static_cast<unsigned char>(text[little ? i + 1 : i]);
+    wide.push_back(static_cast<wchar_t>(lo | (hi << 8)));
+  }
+  text.clear();
+  if (wide.empty()) return true;
+  if (wide.size() > INT_MAX) return false;
+  const int length = static_cast<int>(wide.size());
+  // A UTF-8 code page holds every character and takes neither the flag nor the check.
+  const bool utf8 = GetACP() == CP_UTF8;
+  const DWORD flags = utf8 ? 0 : WC_NO_BEST_FIT_CHARS;
+  BOOL lost = FALSE;
+  BOOL* check = utf8 ? nullptr : &lost;
+  int n = WideCharToMultiByte(CP_ACP, flags, wide.data(), length, nullptr, 0, nullptr, check);
+  if (n <= 0 || lost) return false;
+  text.resize(static_cast<size_t>(n));
+  n = WideCharToMultiByte(CP_ACP, flags, wide.data(), length, &text[0], n, nullptr, check);
+  return n > 0 && !lost;
 }
 
 }  // namespace
@@ -97,6 +130,13 @@ bool TrsStorage::Load(std::string* error) {
   DWORD code = ok ? 0 : GetLastError();
   CloseHandle(file);
   if (!ok) return fail(code);
+  if (!FromUtf16(text)) {
+    readFailed_ = true;
+    if (error)
+      *error = "The settings could not be read from \"" + path +
+               "\": it is Unicode text with characters that the system's ANSI code page cannot hold.";
+    return false;
+  }
   sections_ = TrsParseIni(text);
   return true;
 }
@@ -128,7 +168,8 @@ bool TrsStorage::Save(std::string* error) {
             written == text.size() && FlushFileBuffers(file);
   DWORD code = ok ? 0 : GetLastError();
   CloseHandle(file);
-  if (ok && !MoveFileExA(temp.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+  // A read-only settings file is refused, the way Windows refuses it.
+  if (ok && !KV_ReplaceFile(temp, path)) {
     ok = false;
     code = GetLastError();
   }

@@ -38,7 +38,9 @@ class TrsStorage {
   // Empties the storage and fills it from the file; a missing file gives an empty
   // storage. False (storage empty, `error` set) when the file exists but cannot be
   // read; until the next successful Load, Save then refuses to overwrite it, so the
-  // user's settings are never replaced by defaults.
+  // user's settings are never replaced by defaults. A file saved as UTF-16 (with its
+  // byte-order mark) is read in the ANSI code page, or counts as unreadable when it
+  // holds a character that code page lacks.
   bool Load(std::string* error = nullptr);
   // Writes the whole storage: to a temporary file in the same folder, then swapped
   // in, so the old file stays whole when anything fails. False with `error` set

@@ -251,7 +251,8 @@ TrsSections TrsParseIni(const std::string& fileText) {
   TrsSections sections;
   TrsSection* current = nullptr;
   bool started = false;
-  size_t pos = 0;
+  // A UTF-8 byte-order mark (an editor's "UTF-8" save) is not part of the first line.
+  size_t pos = fileText.compare(0, 3, "\xEF\xBB\xBF") == 0 ? 3 : 0;
   while (pos <= fileText.size()) {
     size_t end = fileText.find('\n', pos);
     if (end == std::string::npos) end = fileText.size();

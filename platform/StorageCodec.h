@@ -55,7 +55,8 @@ TrsValue TrsParseValue(const std::string& text);
 // One value as written after "key=".
 std::string TrsFormatValue(const TrsValue& value);
 
-// Reads a whole file's text into sections (merging repeated sections, later keys win).
+// Reads a whole file's text into sections (merging repeated sections, later keys win);
+// a leading UTF-8 byte-order mark is skipped.
 TrsSections TrsParseIni(const std::string& fileText);
 // The whole file: sections and keys sorted, CR LF line ends, sections without keys left out.
 std::string TrsFormatIni(const TrsSections& sections);

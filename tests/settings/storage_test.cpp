@@ -105,6 +105,63 @@ TEST(SettingsStorage, FailedSaveReportsAndLeavesTheOldFile) {
   EXPECT_EQ("[Old]\r\nk=1\r\n", ReadFileBytes(data.FileName));
   RemoveDirectoryA((data.FileName + ".tmp").c_str());
   EXPECT_FALSE(Exists(data.FileName + ".tmp"));
+
+  // A read-only file is refused (Windows refuses to replace it) and stays as it was.
+  SetFileAttributesA(data.FileName.c_str(), FILE_ATTRIBUTE_READONLY);
+  error.clear();
+  EXPECT_FALSE(storage.Save(&error));
+  EXPECT_NE(std::string::npos, error.find("could not be saved")) << error;
+  EXPECT_EQ("[Old]\r\nk=1\r\n", ReadFileBytes(data.FileName));
+  EXPECT_EQ(static_cast<DWORD>(FILE_ATTRIBUTE_READONLY),
+            GetFileAttributesA(data.FileName.c_str()) & FILE_ATTRIBUTE_READONLY);
+  EXPECT_FALSE(Exists(data.FileName + ".tmp"));
+  SetFileAttributesA(data.FileName.c_str(), FILE_ATTRIBUTE_NORMAL);
+}
+
+// An editor's "Unicode" or "UTF-8" save of the settings file: read whole, written back
+// as ANSI text with the user's own keys; a UTF-16 character the ANSI code page lacks
+// makes the file unreadable, and then it is never overwritten.
+TEST(SettingsStorage, ByteOrderMarkedFilesAreRead) {
+  TempFolder dir;
+  TrsIniData data;
+  data.FileName = dir.Path() + "Orvane.ini";
+  TrsStorage storage;
+  storage.StorageData = &data;
+  const std::string text = "[Mine]\r\nk=1\r\n\r\n[OptionsForm.rsPropSaver1]\r\nCheckBoxAutoPopup.Checked=\"True\"\r\n\r\n";
+  auto utf16 = [](const std::string& ascii, bool little) {
+    std::string out = little ? "\xFF\xFE" : "\xFE\xFF";
+    for (char c : ascii) {
+      out += little ? std::string{c, '\0'} : std::string{'\0', c};
+    }
+    return out;
+  };
+  const struct {
+    const char* name;
+    std::string bytes;
+  } files[] = {{"UTF-8", "\xEF\xBB\xBF" + text}, {"UTF-16 LE", utf16(text, true)}, {"UTF-16 BE", utf16(text, false)}};
+  for (const auto& file : files) {
+    SCOPED_TRACE(file.name);
+    WriteFileBytes(data.FileName, file.bytes);
+    std::string error;
+    ASSERT_TRUE(storage.Load(&error)) << error;
+    const TrsSection* options = storage.FindSection("OptionsForm.rsPropSaver1");
+    ASSERT_TRUE(options);
+    ASSERT_TRUE(options->Find("CheckBoxAutoPopup.Checked"));
+    EXPECT_EQ("True", options->Find("CheckBoxAutoPopup.Checked")->ToText());
+    ASSERT_TRUE(storage.Save(&error)) << error;
+    EXPECT_EQ(text, ReadFileBytes(data.FileName));
+  }
+
+  // U+4E2D, in no single-byte code page (a UTF-8 code page holds every character).
+  if (GetACP() == CP_UTF8) return;
+  std::string lossy = utf16(text, true);
+  lossy += std::string("\x2D\x4E", 2);
+  WriteFileBytes(data.FileName, lossy);
+  std::string error;
+  EXPECT_FALSE(storage.Load(&error));
+  EXPECT_NE(std::string::npos, error.find("Orvane.ini")) << error;
+  EXPECT_FALSE(storage.Save(&error));
+  EXPECT_EQ(lossy, ReadFileBytes(data.FileName));
 }
 
 TEST(SettingsStorage, UnreadableFileIsNeverOverwritten) {
