@@ -433,6 +433,35 @@ TEST_F(OptionsDialog, SoundFileBrowseAndPlay) {
   EXPECT_TRUE(IsWindowEnabled(F().EditSoundFile.Handle()));
 }
 
+// "Start with Windows" unticked in the dialog: closing it applies the options, which
+// deletes the Run value from the real registry.
+TEST_F(OptionsDialog, StartWithWindowsUntickedRemovesTheRunValue) {
+  // A value name of this test alone, so no other test's value is touched.
+  const std::string title = "Orvane options test " + std::to_string(GetCurrentProcessId());
+  const std::string oldTitle = Application.Title();
+  Application.SetTitle(title);
+  auto runValue = [&title] {
+    char data[1024] = "";
+    DWORD size = sizeof data;
+    LONG r = RegGetValueA(HKEY_CURRENT_USER, "Software\\Microsoft\\Windows\\CurrentVersion\\Run",
+                          title.c_str(), RRF_RT_REG_SZ, nullptr, data, &size);
+    return r == ERROR_SUCCESS ? std::string(data) : std::string("<none>");
+  };
+  F().CheckBoxStartWithWindows.SetChecked(true);
+  MainForm->ApplyOptions(true);
+  EXPECT_EQ(runValue(), "\"" + Application.ExeName() + "\" /autorun");
+
+  RunPreferences([&] {
+    SendMessageA(F().CheckBoxStartWithWindows.Handle(), BM_CLICK, 0, 0);  // the user unticks it
+    PostMessageA(F().ButtonOk.Handle(), BM_CLICK, 0, 0);
+  });
+  EXPECT_FALSE(F().CheckBoxStartWithWindows.Checked());
+  EXPECT_EQ(runValue(), "<none>");
+
+  RegDeleteKeyValueA(HKEY_CURRENT_USER, "Software\\Microsoft\\Windows\\CurrentVersion\\Run", title.c_str());
+  Application.SetTitle(oldTitle);
+}
+
 TEST_F(OptionsDialog, OnTheHourFollowsTheTimerBoxAndTheFontIsChosen) {
   F().HandleNeeded();
   F().CheckBoxOnTheHour.SetChecked(true);
