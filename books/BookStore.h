@@ -5,6 +5,11 @@
 
 #include "books/QuoteList.h"
 
+// Collections larger than this are refused in every reading mode: each mode
+// parses the whole file, and the parser holds the file and then a document
+// tree of several times its size.
+constexpr long long kCollectionMaxFileSize = 64LL * 1024 * 1024;
+
 // Quote texts may hold the escapes backslash-n (line break), backslash-t (tab)
 // and a doubled backslash (one backslash).
 class BookStore {

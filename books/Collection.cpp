@@ -1,5 +1,4 @@
 // Collections: XML files of quotation pages with selectable quotes.
-#include <climits>
 #include <cstdio>
 #include <cstring>
 #include <exception>
@@ -7,7 +6,7 @@
 #include <string>
 
 #include "books/BookStore.h"
-#include "books/CollectionScan.h"
+#include "books/TextFileReader.h"
 #include "kvutils/Kvutils.h"
 #include "kvutils/Kvutils_mini.h"
 #include "tinyxml.h"
@@ -60,22 +59,15 @@ bool BookStore::LoadZoreRuviveCollection(const char* filePath, bool storeText, b
     // Opened here, not by the parser, so that the file is closed whatever happens.
     std::unique_ptr<std::FILE, FileCloser> file(std::fopen(filePath, "rb"));
     if (!file) return fail(kLoadError, "'.");
-    // Every mode streams the file first: that pass holds only a small window,
-    // and it refuses documents too deep or too wide for the parser.
-    const CollectionScanResult scan = ScanCollection(file.get());
-    if (scan.outcome == CollectionScanResult::Outcome::Refused) return fail(kLoadError, "'.");
-    if (!storeText) {
-      // Header-only and count-only reads take the streaming pass's answers.
-      file.reset();
-      if (scan.outcome == CollectionScanResult::Outcome::LoadFailed) return fail(kLoadError, "'.");
-      if (scan.outcome == CollectionScanResult::Outcome::NoRoot) return fail(kRootError, "'.");
-      if (readAll) quoteCount = scan.quotes < INT_MAX ? static_cast<int>(scan.quotes) : INT_MAX;
-    } else {
-      TiXmlDocument document(filePath);
-      if (!document.LoadFile(file.get())) return fail(kLoadError, "'.");
-      file.reset();
-      const TiXmlElement* root = document.FirstChildElement("ArrayOfQuotePage");
-      if (root == nullptr) return fail(kRootError, "'.");
+    // Every mode parses the whole file, which takes several times its size.
+    const long long size = books::FileSize(file.get());
+    if (size < 0 || size > kCollectionMaxFileSize) return fail(kLoadError, "'.");
+    TiXmlDocument document(filePath);
+    if (!document.LoadFile(file.get())) return fail(kLoadError, "'.");
+    file.reset();
+    const TiXmlElement* root = document.FirstChildElement("ArrayOfQuotePage");
+    if (root == nullptr) return fail(kRootError, "'.");
+    if (storeText || readAll) {
       try {
         for (const TiXmlElement* page = root->FirstChildElement("QuotePage"); page != nullptr;
              page = page->NextSiblingElement("QuotePage")) {

@@ -43,6 +43,12 @@ long long FileTell(std::FILE* file) {
 
 }  // namespace
 
+long long FileSize(std::FILE* file) {
+  if (FileSeek(file, 0, SEEK_END) != 0) return -1;
+  const long long size = FileTell(file);
+  return FileSeek(file, 0, SEEK_SET) == 0 ? size : -1;
+}
+
 const bool* const kBlankTabCr = kBlankTabCrSet.flags;
 
 TextFileReader::TextFileReader(size_t keepLimit, const bool* ignorable)

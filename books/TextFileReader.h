@@ -12,6 +12,10 @@
 
 namespace books {
 
+// The size of an open file in bytes (also past 2 GB), or -1 when it cannot be
+// told; the file is left at its start.
+long long FileSize(std::FILE* file);
+
 struct TextLine {
   // The line, or its first `keepLimit` bytes; valid until the next Next().
   std::string_view text;

@@ -52,7 +52,7 @@ function(tinyxml_replace var old new)
 endfunction()
 
 set(TINYXML_PATCHED_DIR "${CMAKE_BINARY_DIR}/tinyxml")
-foreach(f tinyxml.cpp tinystr.cpp tinystr.h tinyxmlerror.cpp tinyxmlparser.cpp)
+foreach(f tinyxml.cpp tinystr.cpp tinystr.h tinyxmlerror.cpp)
   configure_file(${TINYXML_SOURCE_DIR}/${f} ${TINYXML_PATCHED_DIR}/${f} COPYONLY)
 endforeach()
 
@@ -64,19 +64,37 @@ tinyxml_replace(header "for( int i=0; p[i] && i<*length; ++i ) {"
 tinyxml_replace(header "return p + (*length);"
                 "*length = i;\t// a character cut short by the end of the text ends there\n\t\t\treturn p + i;")
 
+# Bounds on what an element may hold: the parser recurses once per nesting
+# level (the stack, the 32-bit build's above all), and it compares each new
+# attribute's name with every earlier one of its element (time grows with the
+# square of their number). Past them the document does not load.
+file(READ ${TINYXML_SOURCE_DIR}/tinyxmlparser.cpp parser)
+tinyxml_replace(parser "const TiXmlCursor& Cursor() const\t{ return cursor; }"
+                "const TiXmlCursor& Cursor() const\t{ return cursor; }\n\tint depth = 0;\t// elements open around the parsing position")
+tinyxml_replace(parser "    TIXML_STRING endTag (\"</\");"
+                "\tif ( data && data->depth >= ORVANE_TIXML_MAX_DEPTH )\n\t{\n\t\tif ( document ) document->SetError( TIXML_ERROR_PARSING_ELEMENT, pErr, data, encoding );\n\t\treturn 0;\n\t}\n\tint attributes = 0;\n    TIXML_STRING endTag (\"</\");")
+tinyxml_replace(parser "\t\t\tp = ReadValue( p, data, encoding );"
+                "\t\t\tif ( data ) ++data->depth;\n\t\t\tp = ReadValue( p, data, encoding );\n\t\t\tif ( data ) --data->depth;\n\t\t\t")
+tinyxml_replace(parser "\t\t\tTiXmlAttribute* attrib = new TiXmlAttribute();"
+                "\t\t\tif ( ++attributes > ORVANE_TIXML_MAX_ATTRIBUTES )\n\t\t\t{\n\t\t\t\tif ( document ) document->SetError( TIXML_ERROR_READING_ATTRIBUTES, p, data, encoding );\n\t\t\t\treturn 0;\n\t\t\t}\n\t\t\tTiXmlAttribute* attrib = new TiXmlAttribute();")
+
 # Written only when changed, so a new configure rebuilds nothing.
 function(tinyxml_write name text)
   file(WRITE ${TINYXML_PATCHED_DIR}/${name}.new "${text}")
   configure_file(${TINYXML_PATCHED_DIR}/${name}.new ${TINYXML_PATCHED_DIR}/${name} COPYONLY)
 endfunction()
 tinyxml_write(tinyxml.h "${header}")
+tinyxml_write(tinyxmlparser.cpp "${parser}")
 
 add_library(tinyxml STATIC
   ${TINYXML_PATCHED_DIR}/tinyxml.cpp
   ${TINYXML_PATCHED_DIR}/tinystr.cpp
   ${TINYXML_PATCHED_DIR}/tinyxmlerror.cpp
   ${TINYXML_PATCHED_DIR}/tinyxmlparser.cpp)
-target_compile_definitions(tinyxml PUBLIC TIXML_USE_STL)
+# The bounds: an element may lie in at most 999 others (the 1000th level) and
+# carry at most 1024 attributes.
+target_compile_definitions(tinyxml PUBLIC TIXML_USE_STL ORVANE_TIXML_MAX_DEPTH=1000
+                           ORVANE_TIXML_MAX_ATTRIBUTES=1024)
 target_include_directories(tinyxml SYSTEM PUBLIC ${TINYXML_PATCHED_DIR})
 # Third-party code: its warnings are not ours to fix.
 target_compile_options(tinyxml PRIVATE -w)

@@ -1,15 +1,20 @@
-// A header-only or count-only read of a large collection must not hold the
-// file in memory. A process's peak counters only rise, so every read runs in a
-// fresh child process of this program and measures there; the parent writes
-// the file and checks the child's verdict.
+// What the size cap on collections guarantees about memory: a collection over
+// the cap is refused without being read, in every reading mode, and a read of
+// one at the cap holds at most a bounded multiple of it. A process's peak
+// counters only rise, so every read runs in a fresh child process of this
+// program and measures there; the parent writes the file and checks the
+// child's verdict.
 #include <gtest/gtest.h>
 
 #include <windows.h>
 #include <psapi.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
+#include <initializer_list>
 #include <string>
+#include <vector>
 
 #include "TempFolder.h"
 #include "books/BookStore.h"
@@ -17,35 +22,44 @@
 namespace {
 
 constexpr SIZE_T kMegabyte = 1024 * 1024;
-constexpr SIZE_T kLimit = 16 * kMegabyte;
+// A refused read allocates next to nothing.
+constexpr SIZE_T kRefusedLimit = 16 * kMegabyte;
+// The parser holds the file and then its document tree, about 7-12 times the
+// file for dense collections of short quotes.
+constexpr SIZE_T kAtTheCapLimit = 16 * static_cast<SIZE_T>(kCollectionMaxFileSize);
 
 const char* const kPathVariable = "COLLECTION_MEMORY_PATH";
-const char* const kModeVariable = "COLLECTION_MEMORY_MODE";  // "count" or "header"
-const char* const kCountVariable = "COLLECTION_MEMORY_COUNT";
+const char* const kModeVariable = "COLLECTION_MEMORY_MODE";  // "full", "count" or "header"
+const char* const kCountVariable = "COLLECTION_MEMORY_COUNT";  // -1: refused
 
 const char* const kHead =
     "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n"
     "<ArrayOfQuotePage xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\">\n";
 const char* const kTail = "</ArrayOfQuotePage>\n";
-const std::string kOneQuotePage =
-    "<QuotePage><Selected>true</Selected><Items><SelectableQuote><Selected>true</Selected>"
-    "<Text>Short quote</Text></SelectableQuote></Items></QuotePage>\n";
-
-// Writes the collection in large blocks: head, `repeat` times `block`, tail.
-void WriteCollection(const std::string& path, const std::string& head, const std::string& block,
-                     int repeat, const std::string& tail) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out.write(head.data(), static_cast<std::streamsize>(head.size()));
-  for (int i = 0; i < repeat; ++i) out.write(block.data(), static_cast<std::streamsize>(block.size()));
-  out.write(tail.data(), static_cast<std::streamsize>(tail.size()));
-  ASSERT_TRUE(out.good()) << path;
+// A page of 10,000 short selected quotes.
+std::string ManyQuotesPage() {
+  std::string page = "<QuotePage><Selected>true</Selected><Items>\n";
+  for (int i = 0; i < 10000; ++i) {
+    page += "<SelectableQuote><Selected>true</Selected><Text>Quote number ";
+    page += std::to_string(i);
+    page += "</Text></SelectableQuote>\n";
+  }
+  return page + "</Items></QuotePage>\n";
 }
 
-// About one megabyte of words without markup, dashes or quotes.
-std::string FillerBlock() {
-  std::string block;
-  while (block.size() < kMegabyte) block += "filler words of a long run ";
-  return block;
+// Writes a collection of whole pages, padded with blanks to exactly `size`
+// bytes; answers the number of quotes in it.
+int WriteCollection(const std::string& path, long long size) {
+  const std::string page = ManyQuotesPage();
+  const long long room = size - static_cast<long long>(std::strlen(kHead) + std::strlen(kTail));
+  const int pages = static_cast<int>(room / static_cast<long long>(page.size()));
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out << kHead;
+  for (int i = 0; i < pages; ++i) out << page;
+  out << std::string(static_cast<size_t>(room - pages * static_cast<long long>(page.size())), ' ');
+  out << kTail;
+  EXPECT_TRUE(out.good()) << path;
+  return pages * 10000;
 }
 
 PROCESS_MEMORY_COUNTERS_EX Counters() {
@@ -113,8 +127,8 @@ ChildResult RunRead(const std::string& path, const char* mode, int expectedCount
   return result;
 }
 
-void ExpectSmallReads(const std::string& path, int expectedCount) {
-  for (const char* mode : {"count", "header"}) {
+void ExpectReads(const std::string& path, std::initializer_list<const char*> modes, int expectedCount) {
+  for (const char* mode : modes) {
     const ChildResult child = RunRead(path, mode, expectedCount);
     if (child.exitCode != 0) {
       ADD_FAILURE() << "the " << mode << " read of " << path << ", run in a process of its own, failed:\n"
@@ -133,66 +147,53 @@ TEST(CollectionMemory, OneRead) {
   if (path == nullptr || mode == nullptr || expected == nullptr) {
     GTEST_SKIP() << "measures one read when started by the other memory tests";
   }
-  const bool countOnly = std::string(mode) == "count";
+  const std::string readMode = mode;
+  const bool storeText = readMode == "full";
+  const bool readAll = readMode != "header";
+  const int expectedCount = std::atoi(expected);
   const PROCESS_MEMORY_COUNTERS_EX before = Counters();
   BookStore store;
-  const bool result = store.LoadQuoteFile(path, false, countOnly);
+  const bool result = store.LoadQuoteFile(path, storeText, readAll);
   const PROCESS_MEMORY_COUNTERS_EX after = Counters();
-  EXPECT_TRUE(result);
-  EXPECT_EQ(store.quoteCount, countOnly ? std::atoi(expected) : 0);
+  if (expectedCount < 0) {
+    EXPECT_FALSE(result);
+    EXPECT_EQ(store.quoteCount, 1);
+    if (storeText) {
+      EXPECT_EQ(Items(store.quotes),
+                std::vector<std::string>{"ERROR: Failed to load file doc from zoreruvive file '" +
+                                         std::string(path) + "'."});
+    }
+  } else {
+    EXPECT_TRUE(result);
+    EXPECT_EQ(store.quoteCount, readAll ? expectedCount : 0);
+  }
   // Wine keeps the peak working set as a true peak; its peak pagefile usage is
   // the current value, which still shows memory held after the read. On
   // Windows both are true peaks.
+  const SIZE_T limit = expectedCount < 0 ? kRefusedLimit : kAtTheCapLimit;
   const SIZE_T workingSetGrowth = after.PeakWorkingSetSize - before.PeakWorkingSetSize;
   const SIZE_T pagefileGrowth = after.PeakPagefileUsage > before.PeakPagefileUsage
                                     ? after.PeakPagefileUsage - before.PeakPagefileUsage
                                     : 0;
-  EXPECT_LT(workingSetGrowth, kLimit) << "the " << mode << " read raised the peak working set by "
-                                      << Megabytes(workingSetGrowth) << " (from "
-                                      << Megabytes(before.PeakWorkingSetSize) << ")";
-  EXPECT_LT(pagefileGrowth, kLimit) << "the " << mode << " read raised the peak pagefile usage by "
-                                    << Megabytes(pagefileGrowth);
+  EXPECT_LT(workingSetGrowth, limit) << "the " << mode << " read raised the peak working set by "
+                                     << Megabytes(workingSetGrowth) << " (from "
+                                     << Megabytes(before.PeakWorkingSetSize) << ")";
+  EXPECT_LT(pagefileGrowth, limit) << "the " << mode << " read raised the peak pagefile usage by "
+                                   << Megabytes(pagefileGrowth);
 }
 
-TEST(CollectionMemory, ManyShortQuotes) {
-  std::string page = "<QuotePage><Selected>true</Selected><Items>\n";
-  const int quotesPerPage = 10000;
-  for (int i = 0; i < quotesPerPage; ++i) {
-    page += "<SelectableQuote><Selected>true</Selected><Text>Quote number ";
-    page += std::to_string(i);
-    page += "</Text></SelectableQuote>\n";
-  }
-  page += "</Items></QuotePage>\n";
-  const int pages = static_cast<int>(64 * kMegabyte / page.size());
+TEST(CollectionMemory, OverTheCapIsRefusedUnread) {
   TempFolder folder;
-  const std::string path = folder.File("many.xwqs");
-  WriteCollection(path, kHead, page, pages, kTail);
-  ASSERT_FALSE(HasFatalFailure());
-  ExpectSmallReads(path, pages * quotesPerPage);
+  const std::string path = folder.File("over.xwqs");
+  WriteCollection(path, kCollectionMaxFileSize + 1);
+  ASSERT_FALSE(HasFailure());
+  ExpectReads(path, {"full", "count", "header"}, -1);
 }
 
-TEST(CollectionMemory, OneHugeText) {
+TEST(CollectionMemory, AtTheCapStaysBounded) {
   TempFolder folder;
-  const std::string path = folder.File("text.xwqs");
-  WriteCollection(path,
-                  std::string(kHead) + "<QuotePage><Items><SelectableQuote><Text>", FillerBlock(), 48,
-                  "</Text></SelectableQuote></Items></QuotePage>\n" + std::string(kTail));
-  ASSERT_FALSE(HasFatalFailure());
-  ExpectSmallReads(path, 1);
-}
-
-TEST(CollectionMemory, HugeCommentInTheRoot) {
-  TempFolder folder;
-  const std::string path = folder.File("comment.xwqs");
-  WriteCollection(path, std::string(kHead) + "<!-- ", FillerBlock(), 48, " -->\n" + kOneQuotePage + kTail);
-  ASSERT_FALSE(HasFatalFailure());
-  ExpectSmallReads(path, 1);
-}
-
-TEST(CollectionMemory, HugeAttributeInTheRoot) {
-  TempFolder folder;
-  const std::string path = folder.File("attribute.xwqs");
-  WriteCollection(path, "<ArrayOfQuotePage note=\"", FillerBlock(), 48, "\">\n" + kOneQuotePage + kTail);
-  ASSERT_FALSE(HasFatalFailure());
-  ExpectSmallReads(path, 1);
+  const std::string path = folder.File("cap.xwqs");
+  const int quotes = WriteCollection(path, kCollectionMaxFileSize);
+  ASSERT_FALSE(HasFailure());
+  ExpectReads(path, {"full"}, quotes);
 }
