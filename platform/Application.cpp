@@ -70,7 +70,11 @@ void TApplication::Restore() {
 void TApplication::DispatchOne(MSG& msg) {
     // Dialog keys first, as the system's dialog manager does: a key used there is never
     // translated into a character.
-    if (TWinControl::DialogMessage(msg)) return;
+    // A key's handler runs here, outside any window procedure: guard it like one (a key
+    // whose handler threw counts as used).
+    bool used = true;
+    Guard([&] { used = TWinControl::DialogMessage(msg); });
+    if (used) return;
     TranslateMessage(&msg);
     DispatchMessageA(&msg);
     TWinControl::DialogMessageDispatched();

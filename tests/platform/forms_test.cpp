@@ -173,6 +173,15 @@ TEST(Forms, ExceptionInHandlerIsShownNotPropagated) {
     form.HandleNeeded();
     SendMessageA(form.ok.Handle(), BM_CLICK, 0, 0);
     EXPECT_EQ("Settings file not written.", shown);
+
+    // A click by access key runs in the message loop, before any window procedure: its
+    // exception is shown the same way and the loop goes on.
+    shown.clear();
+    form.ok.SetCaption("&OK");
+    form.ShowNoActivate();
+    PostMessageA(form.ok.Handle(), WM_SYSCHAR, 'o', 1 << 29);
+    Application.ProcessMessages();
+    EXPECT_EQ("Settings file not written.", shown);
 }
 
 TEST(Forms, PlacementRoundTrip) {
