@@ -6,6 +6,7 @@
 
 #include "app/MainFormUnit.h"
 #include "app/OptionsFormUnit.h"
+#include "app/StartUpTrace.h"
 #include "kvutils/Kvutils.h"
 #include "kvutils/Kvutils_mini.h"
 #include "kvutils/Kvutils_win_mini.h"
@@ -50,11 +51,13 @@ void TMainForm::ConstructProgram() {
       LoadImageA(instance, MAKEINTRESOURCEA(IDI_ORVANE), IMAGE_ICON, GetSystemMetrics(SM_CXSMICON),
                  GetSystemMetrics(SM_CYSMICON), LR_SHARED));
   if (bigIcon) SetIcon(bigIcon);
+  MarkStartUpStep("sounds and icons");
   // The tray icon is there from the start, with the window hidden in it.
   HandleNeeded();
   acTrayIcon.Create(Handle(), Application.Handle(), trayIcon ? trayIcon : bigIcon,
                     acTrayIcon.Hint());
   acTrayIcon.SetPopupMenu(&PopupMenuTray);
+  MarkStartUpStep("main window and tray icon");
 
   ProgramFolder = KV_GetExeDirectory();
   KV_AddTrailingSlash(ProgramFolder);
@@ -72,30 +75,39 @@ void TMainForm::ConstructProgram() {
   DisplayName = "Orvane";
   HelpFileName = "Orvane.chm";
   if (!PortableMode) KV_WriteUpdaterRedirectFile(DisplayName, ProgramFolder);
+  MarkStartUpStep("folders, user quote file, settings location");
 }
 
 void TMainForm::DoStartUp() {
   if (StartUpDone) return;
   TotalQuoteCount = 0;
   LoadOptions();
+  MarkStartUpStep("settings loaded");
   SeedRandom();
   HideToTray();
+  MarkStartUpStep("hidden to the tray");
   ScanBooks();
+  MarkStartUpStep("books scanned");
   ApplyOptions(true);
+  MarkStartUpStep("options applied (hotkeys, books loaded, timers, skin, sound)");
   if (FirstRun || TotalQuoteCount <= 0) {
     DisplayQuote();  // nothing picked yet: the welcome text
     ShowPopUp();
     FirstRun = false;
+    MarkStartUpStep("welcome text shown");
   }
   StartUpDone = true;
   if (OptionsForm->CheckBoxShowQuoteOnStart.Checked() && TotalQuoteCount > 0) {
     PickRandomQuote();
     ShowPopUp();
+    MarkStartUpStep("quote shown");
   }
   if (OptionsForm->CheckBoxCheckUpdates.Checked()) {
     CheckForUpdates("-shownew -nothingexit -dontoffervmupdaterpage -silenterror");
+    MarkStartUpStep("update check started");
   }
   TrimWorkingSet();
+  MarkStartUpStep("working set trimmed");
 }
 
 LRESULT TMainForm::WndProc(UINT msg, WPARAM wParam, LPARAM lParam) {

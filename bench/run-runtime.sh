@@ -1,7 +1,8 @@
 #!/bin/bash
-# Builds Orvane and its run-time benchmark (64-bit, Release) and runs it under Wine
-# on a virtual display of its own: start-up against a bare tray program, pop-up
-# latency with 10 and with 1,000,000 quotes, working set after the trim.
+# Builds Orvane and its run-time benchmark (64-bit, Release), installs the program
+# folder into the build folder and runs the benchmark under Wine on a virtual display
+# of its own: start to idle and memory against a bare tray program, where the
+# start-up goes, the first pop-up, pop-up latency with 10 and 1,000,000 quotes.
 #   bench/run-runtime.sh [build folder] [start-up runs] [pop-ups per size]
 # The build folder defaults to build/runtime-bench (its own Wine prefix, so a test
 # run in another build folder is not disturbed).
@@ -11,9 +12,14 @@ build=${1:-$repo/build/runtime-bench}
 shift || true
 cmake -S "$repo" -B "$build" -DCMAKE_TOOLCHAIN_FILE="$repo/cmake/toolchain-mingw64.cmake" \
       -DCMAKE_BUILD_TYPE=Release >/dev/null
-cmake --build "$build" -j8 --target runtime_bench
+cmake --build "$build" -j4 --target runtime_bench orvane_program_folder
+rm -rf "$build/program"
+cmake --install "$build" --prefix "$build/program" >/dev/null
 root="$build/wine"
 "$repo/scripts/wine-fixture.sh" setup "$root"
 trap '"$repo/scripts/wine-fixture.sh" cleanup "$root"' EXIT
+# The machine's load goes with the figures (the clock times depend on it).
+echo "load average before: $(cut -d' ' -f1-3 /proc/loadavg)"
 "$build/wine-run.sh" "$build/bench/runtime_bench.exe" "$build/app/Orvane.exe" \
-                     "$build/bench/tray_floor.exe" "$@"
+                     "$build/bench/tray_floor.exe" "$build/program" "$@"
+echo "load average after: $(cut -d' ' -f1-3 /proc/loadavg)"

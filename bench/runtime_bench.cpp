@@ -1,19 +1,26 @@
-// Start-up, pop-up latency and resident size of the real program, measured from
-// outside in one run:
-//   runtime_bench <Orvane.exe> <tray_floor.exe> [start-up runs] [pop-ups per size]
-// - start-up to tray-ready: process creation until its GUI thread first waits for
-//   input (WaitForInputIdle) with the main window and tray icon made, for Orvane
-//   with 60 books of 20,000 quotes in all, against a bare program that only adds
-//   a tray icon (the floor);
-// - pop-up latency: the pop-up hotkey sent until the quote window, fitted to its
-//   quote, is visible, with 10 quotes and with 1,000,000 quotes loaded;
-// - working set after the trim at the end of the start-up, against the floor's.
+// Start-up, memory and pop-up latency of the real program, measured from outside
+// in one run:
+//   runtime_bench <Orvane.exe> <tray_floor.exe> <installed program folder>
+//                 [start-up runs] [pop-ups per size]
+// - start to idle: process creation until its GUI thread first waits for input
+//   (WaitForInputIdle), then its private bytes and working set, interleaved with a
+//   bare program that only adds a tray icon (the floor) and with the floor loading
+//   one more system library (what that library alone costs): Orvane from a copy of
+//   its installed folder with the shipped books, from a portable folder with 60
+//   books of 20,000 quotes, and with no books;
+// - where the program's own start-up goes: startup_profile (the program with a
+//   profiler attached) from the same installed folder, per step;
+// - the first pop-up after a start (what was left for it), and the pop-up latency
+//   with 10 quotes and with 1,000,000 quotes loaded.
 #include <windows.h>
 #include <psapi.h>
+#include <shlobj.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <map>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -77,11 +84,65 @@ long long MakeProgramFolder(const std::string& folder, const std::string& exe, i
   return bytes;
 }
 
+// Copies a folder and the folders in it; `to` is made.
+void CopyTree(const std::string& from, const std::string& to) {
+  CreateDirectoryA(to.c_str(), nullptr);
+  WIN32_FIND_DATAA data;
+  HANDLE find = FindFirstFileA((from + "*").c_str(), &data);
+  if (find == INVALID_HANDLE_VALUE) return;
+  do {
+    const std::string name = data.cFileName;
+    if (name == "." || name == "..") continue;
+    if (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
+      CopyTree(from + name + "\\", to + name + "\\");
+    } else {
+      CopyFileA((from + name).c_str(), (to + name).c_str(), FALSE);
+    }
+  } while (FindNextFileA(find, &data));
+  FindClose(find);
+}
+
+// The settings a user has after the first start: the defaults with the books
+// switched on; no update check (it would go to the network), and the benchmark's
+// hotkeys.
+const std::string kInstalledSettings =
+    "[OptionsForm.rsPropSaver1]\r\n"
+    "CheckBoxCheckUpdates.Checked=\"False\"\r\n"
+    "CheckBoxFirstUse.Checked=\"False\"\r\n"
+    "HotKeyTrigger.HotKey=" + std::to_string(kPopupShortcut) + "\r\n"
+    "HotKeyTriggerRandQuote.HotKey=" + std::to_string(kPasteShortcut) + "\r\n\r\n";
+
+// A copy of the installed program folder with those settings as its first-run
+// template; the settings the program keeps in the user's documents start from it.
+std::string MakeInstalledFolder(const std::string& installed, const std::string& folder) {
+  RemoveTree(folder);
+  CopyTree(installed, folder);
+  WriteFileBytes(folder + "Orvane.ini", kInstalledSettings);
+  char documents[MAX_PATH] = "";
+  if (SUCCEEDED(SHGetFolderPathA(nullptr, CSIDL_PERSONAL, nullptr, 0, documents))) {
+    DeleteFileA((std::string(documents) + "\\Veldmark\\Orvane\\Orvane.ini").c_str());
+  }
+  return folder;
+}
+
+// Bytes of the books a program folder holds (its Books folder, not the user's).
+long long BookBytes(const std::string& folder) {
+  long long bytes = 0;
+  WIN32_FIND_DATAA data;
+  HANDLE find = FindFirstFileA((folder + "Books\\*.txt").c_str(), &data);
+  if (find == INVALID_HANDLE_VALUE) return 0;
+  do {
+    bytes += (static_cast<long long>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
+  } while (FindNextFileA(find, &data));
+  FindClose(find);
+  return bytes;
+}
+
 // Starts the program and waits until its GUI thread first waits for input; returns
 // the milliseconds that took, or -1.
-double StartAndWaitReady(TestProcess& process, const std::string& exe, const std::string& folder) {
+double StartAndWaitReady(TestProcess& process, const std::string& commandLine, const std::string& folder) {
   double t0 = NowMs();
-  if (!process.Start("\"" + exe + "\"", folder)) return -1;
+  if (!process.Start(commandLine, folder)) return -1;
   return WaitForInputIdle(process.Handle(), 120000) == 0 ? NowMs() - t0 : -1;
 }
 
@@ -93,11 +154,31 @@ void Stop(TestProcess& process, const char* className) {
   process.Kill();
 }
 
-double WorkingSetKb(HANDLE process) {
+struct Memory {
+  double privateMb = -1, workingSetMb = -1;
+};
+
+// Processor time the process used so far (user and kernel), in milliseconds: less
+// disturbed than the clock when the machine is busy.
+double CpuMs(HANDLE process) {
+  FILETIME created, exited, kernel, user;
+  if (!GetProcessTimes(process, &created, &exited, &kernel, &user)) return -1;
+  auto ms = [](const FILETIME& t) {
+    return static_cast<double>((static_cast<unsigned long long>(t.dwHighDateTime) << 32) | t.dwLowDateTime) /
+           10000.0;
+  };
+  return ms(kernel) + ms(user);
+}
+
+// Under Wine the pagefile figure is the process's private memory (as on Windows).
+Memory MemoryOf(HANDLE process) {
   PROCESS_MEMORY_COUNTERS counters = {};
   counters.cb = sizeof(counters);
-  if (!GetProcessMemoryInfo(process, &counters, sizeof(counters))) return -1;
-  return static_cast<double>(counters.WorkingSetSize) / 1024.0;
+  Memory m;
+  if (!GetProcessMemoryInfo(process, &counters, sizeof(counters))) return m;
+  m.privateMb = static_cast<double>(counters.PagefileUsage) / 1048576.0;
+  m.workingSetMb = static_cast<double>(counters.WorkingSetSize) / 1048576.0;
+  return m;
 }
 
 // Waits until the program's GUI thread has handled everything sent before (a
@@ -116,40 +197,137 @@ bool WaitVisible(HWND hwnd, bool visible, double timeoutMs) {
   return true;
 }
 
-// Median milliseconds from the hotkey to the visible quote window, or -1.
+// Milliseconds from the pop-up hotkey to the visible quote window, or -1.
+double PopUpOnce(HWND form) {
+  WaitIdle(form);
+  double t0 = NowMs();
+  PressShortcut(kPopupShortcut);
+  if (!WaitVisible(form, true, 30000)) return -1;
+  double ms = NowMs() - t0;
+  PressShortcut(kPopupShortcut);
+  if (!WaitVisible(form, false, 30000)) return -1;
+  return ms;
+}
+
+// Median milliseconds from the hotkey to the visible quote window, or -1; the first
+// pop-up after the start is left out (it is measured on its own).
 double PopUpLatency(const std::string& folder, int popups) {
   TestProcess program;
-  double readyMs = StartAndWaitReady(program, folder + "Orvane.exe", folder);
+  double readyMs = StartAndWaitReady(program, "\"" + folder + "Orvane.exe\"", folder);
   HWND form = readyMs >= 0 ? WindowOf(program.Pid(), "OrvaneForm") : nullptr;
   std::vector<double> samples;
-  for (int i = 0; form && i < popups; ++i) {
-    WaitIdle(form);
-    double t0 = NowMs();
-    PressShortcut(kPopupShortcut);
-    if (!WaitVisible(form, true, 30000)) break;
-    samples.push_back(NowMs() - t0);
-    PressShortcut(kPopupShortcut);
-    if (!WaitVisible(form, false, 30000)) break;
+  if (form && PopUpOnce(form) >= 0) {
+    for (int i = 0; i < popups; ++i) {
+      double ms = PopUpOnce(form);
+      if (ms < 0) break;
+      samples.push_back(ms);
+    }
   }
   Stop(program, "OrvaneForm");
   return static_cast<int>(samples.size()) == popups ? Median(samples) : -1;
 }
 
+// One kind of process started in the interleaved start-up runs.
+struct Subject {
+  std::string label;
+  std::string commandLine;
+  std::string folder;
+  const char* windowClass;
+  std::vector<double> ms, cpuMs, privateMb, workingSetMb;
+};
+
+// One start: time to idle and memory at idle; false when it never became ready.
+bool StartOnce(Subject& subject) {
+  TestProcess process;
+  double ms = StartAndWaitReady(process, subject.commandLine, subject.folder);
+  bool ready = ms >= 0 && WindowOf(process.Pid(), subject.windowClass);
+  Memory memory = MemoryOf(process.Handle());
+  double cpu = CpuMs(process.Handle());
+  Stop(process, subject.windowClass);
+  if (!ready) return false;
+  subject.ms.push_back(ms);
+  subject.cpuMs.push_back(cpu);
+  subject.privateMb.push_back(memory.privateMb);
+  subject.workingSetMb.push_back(memory.workingSetMb);
+  return true;
+}
+
+// The first pop-up after a start: what the start-up left for it to make.
+double FirstPopUp(const std::string& folder) {
+  TestProcess program;
+  double readyMs = StartAndWaitReady(program, "\"" + folder + "Orvane.exe\"", folder);
+  HWND form = readyMs >= 0 ? WindowOf(program.Pid(), "OrvaneForm") : nullptr;
+  double ms = form ? PopUpOnce(form) : -1;
+  Stop(program, "OrvaneForm");
+  return ms;
+}
+
+struct StepFigures {
+  std::vector<double> ms, privateKb;
+  std::string libraries;
+};
+
+// Runs the profiler from the program folder `runs` times; the steps in their order
+// with all their figures.
+bool ProfileStartUp(const std::string& profiler, const std::string& folder, int runs,
+                    std::vector<std::string>& order, std::map<std::string, StepFigures>& steps) {
+  const std::string exe = folder + "startup_profile.exe", result = folder + "profile.txt";
+  if (!CopyFileA(profiler.c_str(), exe.c_str(), FALSE)) return false;
+  for (int run = 0; run <= runs; ++run) {
+    DeleteFileA(result.c_str());
+    TestProcess process;
+    if (!process.Start("\"" + exe + "\" " + result, folder) || process.WaitExit(120000) != 0) return false;
+    std::istringstream lines(ReadFileBytes(result));
+    std::string line;
+    double previousKb = -1;
+    while (std::getline(lines, line)) {
+      std::vector<std::string> fields;
+      std::istringstream cells(line);
+      std::string cell;
+      while (std::getline(cells, cell, '\t')) fields.push_back(cell);
+      if (fields.size() < 3) continue;
+      const double kb = std::atof(fields[2].c_str());
+      if (run > 0) {  // the first run warms the caches
+        StepFigures& step = steps[fields[0]];
+        if (step.ms.empty() && run == 1) order.push_back(fields[0]);
+        step.ms.push_back(std::atof(fields[1].c_str()));
+        step.privateKb.push_back(previousKb < 0 ? kb : kb - previousKb);
+        if (fields.size() > 3 && step.libraries.empty()) step.libraries = fields[3];
+      }
+      previousKb = kb;
+    }
+  }
+  DeleteFileA(exe.c_str());
+  DeleteFileA(result.c_str());
+  return true;
+}
+
+std::string FolderOf(const std::string& path) {
+  size_t cut = path.find_last_of("\\/");
+  return cut == std::string::npos ? std::string() : path.substr(0, cut + 1);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc < 3) {
-    std::fprintf(stderr, "usage: runtime_bench <Orvane.exe> <tray_floor.exe> [runs] [pop-ups]\n");
+  if (argc < 4) {
+    std::fprintf(stderr,
+                 "usage: runtime_bench <Orvane.exe> <tray_floor.exe> <installed folder> [runs] [pop-ups]\n");
     return 2;
   }
   std::string orvane = WindowsPath(argv[1]), floor = WindowsPath(argv[2]);
-  int runs = argc > 3 ? std::max(1, std::atoi(argv[3])) : 7;
-  int popups = argc > 4 ? std::max(1, std::atoi(argv[4])) : 21;
+  std::string installed = WindowsPath(argv[3]);
+  if (!installed.empty() && installed.back() != '\\') installed += '\\';
+  int runs = argc > 4 ? std::max(1, std::atoi(argv[4])) : 7;
+  int popups = argc > 5 ? std::max(1, std::atoi(argv[5])) : 21;
+  char self[MAX_PATH] = "";
+  GetModuleFileNameA(nullptr, self, MAX_PATH);
+  const std::string profiler = FolderOf(self) + "startup_profile.exe";
   char temp[MAX_PATH];
   GetTempPathA(MAX_PATH, temp);
   std::string base = std::string(temp) + "orvane_bench_" + std::to_string(GetCurrentProcessId());
   std::string sixty = base + "_60\\", ten = base + "_10\\", million = base + "_1m\\";
-  std::string floorFolder = base + "_floor\\", empty = base + "_0\\";
+  std::string floorFolder = base + "_floor\\", empty = base + "_0\\", shipped = base + "_installed\\";
   CreateDirectoryA(floorFolder.c_str(), nullptr);
 
   std::printf("Preparing program folders...\n");
@@ -157,58 +335,90 @@ int main(int argc, char** argv) {
   MakeProgramFolder(empty, orvane, 0, 0);
   MakeProgramFolder(ten, orvane, 1, 10);
   long long millionBytes = MakeProgramFolder(million, orvane, 10, 1000000);
+  MakeInstalledFolder(installed, shipped);
+  long long shippedBytes = BookBytes(shipped);
 
-  // Start-up, interleaved so both see the same machine; the first pair warms the caches.
-  std::vector<double> floorMs, orvaneMs, emptyMs, floorKb, orvaneKb;
-  for (int run = 0; run <= runs; ++run) {
-    TestProcess f, o, e;
-    double floorReady = StartAndWaitReady(f, floor, floorFolder);
-    double fKb = WorkingSetKb(f.Handle());
-    Stop(f, "OrvaneTrayFloor");
-    double orvaneReady = StartAndWaitReady(o, sixty + "Orvane.exe", sixty);
-    bool ready = orvaneReady >= 0 && WindowOf(o.Pid(), "OrvaneForm");
-    double oKb = WorkingSetKb(o.Handle());
-    Stop(o, "OrvaneForm");
-    double emptyReady = StartAndWaitReady(e, empty + "Orvane.exe", empty);
-    Stop(e, "OrvaneForm");
-    if (run == 0) continue;
-    emptyMs.push_back(emptyReady);
-    if (floorReady < 0 || !ready) {
-      std::fprintf(stderr, "a program did not become ready\n");
-      return 1;
-    }
-    floorMs.push_back(floorReady);
-    orvaneMs.push_back(orvaneReady);
-    floorKb.push_back(fKb);
-    orvaneKb.push_back(oKb);
+  // Start-up, interleaved so all see the same machine; the first round warms the caches.
+  const std::string floorExe = "\"" + floor + "\"";
+  std::vector<Subject> subjects = {
+      {"bare tray program (floor)", floorExe, floorFolder, "OrvaneTrayFloor", {}, {}, {}, {}},
+      {"Orvane, installed, shipped books", "\"" + shipped + "Orvane.exe\"", shipped, "OrvaneForm", {}, {}, {}, {}},
+      {"Orvane, 60 books, 20,000 quotes", "\"" + sixty + "Orvane.exe\"", sixty, "OrvaneForm", {}, {}, {}, {}},
+      {"Orvane, no books", "\"" + empty + "Orvane.exe\"", empty, "OrvaneForm", {}, {}, {}, {}},
+  };
+  // The floor with one more library each: what loading that library alone costs.
+  for (const char* library : {"comctl32.dll", "riched20.dll", "ole32.dll", "oleaut32.dll"}) {
+    subjects.push_back({std::string("  floor + ") + library, floorExe + " " + library, floorFolder,
+                        "OrvaneTrayFloor", {}, {}, {}, {}});
   }
+  std::vector<double> firstPopUp;
+  for (int run = 0; run <= runs; ++run) {
+    for (Subject& subject : subjects) {
+      if (!StartOnce(subject)) {
+        std::fprintf(stderr, "%s did not become ready\n", subject.label.c_str());
+        return 1;
+      }
+      if (run == 0) {
+        subject.ms.clear();
+        subject.cpuMs.clear();
+        subject.privateMb.clear();
+        subject.workingSetMb.clear();
+      }
+    }
+    if (run > 0) firstPopUp.push_back(FirstPopUp(shipped));
+  }
+
+  std::vector<std::string> order;
+  std::map<std::string, StepFigures> steps;
+  bool profiled = ProfileStartUp(profiler, shipped, runs, order, steps);
 
   double smallLatency = PopUpLatency(ten, popups);
   double largeLatency = PopUpLatency(million, popups);
 
-  double fMs = Median(floorMs), oMs = Median(orvaneMs);
-  double fKb = Median(floorKb), oKb = Median(orvaneKb);
-  double bookKb = static_cast<double>(sixtyBytes) / 1024.0;
-  std::printf("\nStart-up to tray-ready (median of %d runs)\n", runs);
-  std::printf("  bare tray program (floor)            %8.1f ms\n", fMs);
-  std::printf("  Orvane, no books                     %8.1f ms\n", Median(emptyMs));
-  std::printf("  Orvane, 60 books, 20,000 quotes      %8.1f ms   %.2fx the floor (goal <= 1.50x)\n",
-              oMs, fMs > 0 ? oMs / fMs : 0);
-  std::printf("Pop-up latency, hotkey to fitted window shown (median of %d)\n", popups);
+  const Subject& bare = subjects[0];
+  const double fMs = Median(bare.ms), fCpu = Median(bare.cpuMs), fPrivate = Median(bare.privateMb);
+  std::printf("\nStart to idle (clock and processor time), private bytes and working set at idle"
+              " (medians of %d runs)\n", runs);
+  std::printf("  %-34s %8s %7s %8s %7s %11s %7s %11s\n", "", "ms", "x floor", "cpu ms", "x floor",
+              "private MB", "+floor", "work set MB");
+  for (const Subject& subject : subjects) {
+    const double ms = Median(subject.ms), cpu = Median(subject.cpuMs), privateMb = Median(subject.privateMb);
+    std::printf("  %-34s %8.1f %7.2f %8.1f %7.2f %11.2f %+7.2f %11.2f\n", subject.label.c_str(), ms,
+                fMs > 0 ? ms / fMs : 0, cpu, fCpu > 0 ? cpu / fCpu : 0, privateMb, privateMb - fPrivate,
+                Median(subject.workingSetMb));
+  }
+  const Subject& main = subjects[1];
+  const double bookMb = static_cast<double>(shippedBytes) / 1048576.0;
+  std::printf("  goals, installed with the shipped books: start to idle <= 1.50x the floor (%.2fx);\n"
+              "  private bytes <= floor + 4 MB + books = %.2f MB (%.2f MB)\n",
+              fMs > 0 ? Median(main.ms) / fMs : 0, fPrivate + 4 + bookMb, Median(main.privateMb));
+  std::printf("First pop-up after the start, installed (median of %d)  %8.1f ms\n", runs, Median(firstPopUp));
+
+  if (profiled) {
+    std::printf("\nThe program's own start-up, per step (installed, shipped books; medians of %d runs)\n", runs);
+    std::printf("  %-62s %8s %10s  %s\n", "step", "ms", "private KB", "libraries loaded");
+    for (const std::string& name : order) {
+      const StepFigures& step = steps[name];
+      std::printf("  %-62s %8.1f %+10.0f  %s\n", name.c_str(), Median(step.ms), Median(step.privateKb),
+                  step.libraries.c_str());
+    }
+  } else {
+    std::printf("\n(the start-up profiler could not run from %s)\n", shipped.c_str());
+  }
+
+  std::printf("\nPop-up latency, hotkey to fitted window shown (median of %d, after the first)\n", popups);
   std::printf("  10 quotes                            %8.1f ms\n", smallLatency);
   std::printf("  1,000,000 quotes (%5.1f MB of books)  %8.1f ms   %.2fx (goal <= 1.50x)\n",
               static_cast<double>(millionBytes) / 1048576.0, largeLatency,
               smallLatency > 0 ? largeLatency / smallLatency : 0);
-  std::printf("Working set after the start-up's trim (median)\n");
-  std::printf("  bare tray program (floor)            %8.0f KB\n", fKb);
-  std::printf("  Orvane, 60 books (%.0f KB of books)   %8.0f KB   goal <= 1.5 x floor + books = %.0f KB\n",
-              bookKb, oKb, 1.5 * fKb + bookKb);
+  std::printf("(60 books: %.0f KB)\n", static_cast<double>(sixtyBytes) / 1024.0);
 
   RemoveTree(sixty);
   RemoveTree(ten);
   RemoveTree(million);
   RemoveTree(floorFolder);
   RemoveTree(empty);
+  RemoveTree(shipped);
   bool ok = smallLatency > 0 && largeLatency > 0;
   return ok ? 0 : 1;
 }

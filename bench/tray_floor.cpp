@@ -1,9 +1,13 @@
 // The floor of the start-up benchmark: a bare Win32 program that only adds a tray
 // icon and waits. It ends on the same exit request as Orvane (WM_USER 98/99).
+// System libraries named on its command line (blank-separated) are loaded first,
+// so the benchmark sees what each one costs alone.
 #include <windows.h>
 #include <shellapi.h>
 
 #include <cstring>
+#include <sstream>
+#include <string>
 
 namespace {
 
@@ -24,7 +28,9 @@ LRESULT CALLBACK FloorProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
 
 }  // namespace
 
-int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
+int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR commandLine, int) {
+  std::istringstream libraries(commandLine);
+  for (std::string library; libraries >> library;) LoadLibraryA(library.c_str());
   WNDCLASSA wc = {};
   wc.lpfnWndProc = FloorProc;
   wc.hInstance = instance;
