@@ -2,6 +2,7 @@
 // binding of every event to its handler.
 #include "app/MainFormUnit.h"
 
+#include "app/MenuImages.h"
 #include "app/OptionSettings.h"
 #include "resources/resource.h"
 
@@ -44,6 +45,9 @@ void TMainForm::BuildForm() {
   SetColor(clWindow);
   SetClientSize(408, 154);
   SetConstraints(410, 90);
+  // Between pop-ups the tray needs only the window itself: the text, the link and the
+  // buttons (and the rich edit's library) are made when it first shows a quote.
+  SetControlsOnDemand(true);
 
   RichEditQuote.SetReadOnly(true);
   RichEditQuote.SetBorderVisible(false);
@@ -85,7 +89,9 @@ void TMainForm::BuildForm() {
   TimerFirstShow.SetEnabled(false);
   TimerFirstShow.SetInterval(100);
 
-  // Menus (image = index into ImageListMenus).
+  // Menus (image = index into ImageListMenus, whose pictures load when a menu first
+  // needs them).
+  ImageListMenus.SetLoader(EnsureMenuImages);
   PopupMenuTray.SetImages(&ImageListMenus);
   PopupMenuMore.SetImages(&ImageListMenus);
   for (TMenuItem* item : {&EnableAutoPopUpTimerItem, &EnableAutoPopUpTimer2}) {

@@ -1,11 +1,9 @@
 // The quote window's menus: the "more" menu under the menu button, and the timer
 // switch that both menus and the options' "Auto PopUp Timer Every" share.
 #include "app/MainFormUnit.h"
-#include "app/MenuImages.h"
 #include "app/OptionsFormUnit.h"
 
 void TMainForm::ButtonMenuClick(TComponent*) {
-  EnsureMenuImages(ImageListMenus);
   POINT at{ButtonMenu.Left() + 15, ButtonMenu.Top() + ButtonMenu.Height() + 2};
   if (HandleAllocated()) ClientToScreen(Handle(), &at);
   PopupMenuMore.Popup(at.x, at.y, Handle());

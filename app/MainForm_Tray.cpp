@@ -40,6 +40,7 @@ bool TMainForm::IsHiddenInTray() { return acTrayIcon.Minimized(); }
 void TMainForm::ShowPopUp() {
   bool activate = OptionsForm->CheckBoxPopupFocus.Checked();
   RememberForegroundWindow();
+  CreateControls();  // before the window shows, so a skin sees them
   acTrayIcon.RestoreFromTray(activate);
   HWND appWindow = Application.Handle();
   if (IsWindowVisible(appWindow)) ShowWindow(appWindow, SW_HIDE);

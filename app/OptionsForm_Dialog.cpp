@@ -96,10 +96,8 @@ void TOptionsForm::BuildLayout() {
   Place(CheckBoxSoundOnPopUp, 6, 113, 380, 47);
   Field(EditSoundFile, 10, 18, 300, 21);
   Place(ButtonBrowseSoundFile, 318, 17, 22, 22);
-  ButtonBrowseSoundFile.SetIcon(MenuImageIcon(ORVANE_MENUIMG_OPEN));
   ButtonBrowseSoundFile.SetHint("Select the sound file");
   Place(SpeedButtonPlay, 344, 17, 22, 22);
-  SpeedButtonPlay.SetIcon(MenuImageIcon(ORVANE_MENUIMG_PLAY));
   SpeedButtonPlay.SetHint("Play the sound");
 
   GroupBox1.SetCaption("Triggers ");
@@ -162,10 +160,7 @@ void TOptionsForm::BuildLayout() {
   SaveDialogExport.SetOptions(ofOverwritePrompt | ofHideReadOnly | ofEnableSizing);
   SaveDialogExport.SetTitle("Save Exported Items As..");
 
-  if (MainForm) {
-    EnsureMenuImages(MainForm->ImageListMenus);
-    PopupMenuBooks.SetImages(&MainForm->ImageListMenus);
-  }
+  if (MainForm) PopupMenuBooks.SetImages(&MainForm->ImageListMenus);
   Item(EditThisBookItem, "&Edit This Book", ORVANE_MENUIMG_EDIT);
   Item(VisitWebpageforBookItem, "Visit Webpage for Book", ORVANE_MENUIMG_WEBPAGE);
   Item(N1, "-");
@@ -176,7 +171,12 @@ void TOptionsForm::BuildLayout() {
   Item(RescanBookDirectoryItem, "&Rescan Book Directory", ORVANE_MENUIMG_RESCAN);
 
   // ---- Event bindings -------------------------------------------------------------------
-  OnCreate = [this](TComponent*) { RichEditBookInfo.SetText("Info about Selected Book"); };
+  OnCreate = [this](TComponent*) {
+    RichEditBookInfo.SetText("Info about Selected Book");
+    // The pictures are made with the dialog's window, not at start-up.
+    ButtonBrowseSoundFile.SetIcon(MenuImageIcon(ORVANE_MENUIMG_OPEN));
+    SpeedButtonPlay.SetIcon(MenuImageIcon(ORVANE_MENUIMG_PLAY));
+  };
   OnShow = [this](TComponent* s) { FormShow(s); };
   OnClose = [this](TComponent* s, TCloseAction& action) { FormClose(s, action); };
   ButtonOk.OnClick = [this](TComponent* s) { ButtonOkClick(s); };

@@ -239,6 +239,12 @@ void TWinControl::HandleNeeded() {
     if (parent_) {
         parent_->HandleNeeded();
         if (hwnd_) return;  // the parent's creation created this one too
+        // A form that makes its controls on demand makes them all now, in their order.
+        TForm* form = ParentForm();
+        if (form && form->ControlsPending()) {
+            form->CreateControls();
+            return;
+        }
         parentWindow = parent_->Handle();
         if (!parentWindow) return;
     }
@@ -252,7 +258,8 @@ void TWinControl::HandleNeeded() {
     ApplyFontToWindow();
     PushValues();
     if (!hint_.empty()) RegisterHint(this, hint_);
-    for (TWinControl* c : std::vector<TWinControl*>(children_)) c->HandleNeeded();
+    if (MakesChildWindows())
+        for (TWinControl* c : std::vector<TWinControl*>(children_)) c->HandleNeeded();
     HandleCreated();
 }
 

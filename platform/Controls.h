@@ -13,7 +13,8 @@
 // - Setting a value from code never fires the user's event (OnClick, OnChange, OnClickCheck);
 //   Click() runs the click handling exactly as a mouse click would.
 // - Windows are created explicitly: HandleNeeded() creates the window of a control and of every
-//   parent it needs; a form creates its children's windows when its own is created. Handle()
+//   parent it needs; a form creates its children's windows when its own is created (or, with
+//   TForm::SetControlsOnDemand, when it is first shown or one of them is needed). Handle()
 //   never creates; it returns nullptr while no window exists.
 // - Every component takes (parent or owner, name) in its constructor; children are created and
 //   laid out in construction order. Objects are never copied.
@@ -155,6 +156,8 @@ protected:
     virtual void PushValues() {}
     // After the window and its children's windows were created.
     virtual void HandleCreated() {}
+    // False when the children's windows are not made together with this one.
+    virtual bool MakesChildWindows() const { return true; }
     // Called before the window is destroyed: copy back anything not yet copied.
     virtual void PullValues() {}
     // A WM_COMMAND notification from this control's window (reflected by its parent).

@@ -180,12 +180,24 @@ void TForm::PushValues() {
 
 void TForm::HandleCreated() {
     TTimer::WindowCreated(this);
+    if (controlsOnDemand_) {
+        controlsPending_ = true;
+        return;
+    }
+    if (OnCreate) OnCreate(this);
+}
+
+void TForm::CreateControls() {
+    if (!hwnd_ || !controlsPending_) return;
+    controlsPending_ = false;
+    for (TWinControl* c : std::vector<TWinControl*>(children_)) c->HandleNeeded();
     if (OnCreate) OnCreate(this);
 }
 
 void TForm::SetVisible(bool visible) {
     if (visible) {
         HandleNeeded();
+        CreateControls();
         if (hwnd_ && !IsWindowVisible(hwnd_)) PlaceByPosition();
         if (hwnd_) ShowWindow(hwnd_, SW_SHOW);
         visible_ = hwnd_ != nullptr;
@@ -197,6 +209,7 @@ void TForm::SetVisible(bool visible) {
 
 void TForm::ShowNoActivate() {
     HandleNeeded();
+    CreateControls();
     if (!hwnd_) return;
     if (!IsWindowVisible(hwnd_)) PlaceByPosition();
     ShowWindow(hwnd_, SW_SHOWNOACTIVATE);
@@ -227,6 +240,7 @@ BOOL CALLBACK DisableWindow(HWND hwnd, LPARAM data) {
 int TForm::ShowModal() {
     if (modal_) return mrNone;
     HandleNeeded();
+    CreateControls();
     if (!hwnd_) return mrNone;
     modal_ = true;
     modalResult_ = 0;
@@ -331,6 +345,7 @@ LRESULT CALLBACK TForm::FormWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARA
         RemovePropA(hwnd, "OrvaneControl");
         self->SetHandle(nullptr);
         self->visible_ = false;
+        self->controlsPending_ = false;
         return DefWindowProcA(hwnd, msg, wParam, lParam);
     }
     LRESULT result = 0;
@@ -363,6 +378,12 @@ LRESULT TForm::ControlWndProc(UINT msg, WPARAM wParam, LPARAM lParam) {
         if (maxHeight_ > 0) mmi->ptMaxTrackSize.y = maxHeight_;
         return 0;
     }
+    case WM_SHOWWINDOW:
+        // However the form comes on screen (ShowWindow from outside the layer too), its
+        // controls are there. (Showing through the form makes them before this message,
+        // so hooks that look at it see them.)
+        if (wParam) CreateControls();
+        break;
     case WM_CLOSE:
         Close();
         return 0;
@@ -382,6 +403,7 @@ LRESULT TForm::ControlWndProc(UINT msg, WPARAM wParam, LPARAM lParam) {
         LRESULT r = DefaultWndProc(msg, wParam, lParam);
         UpdateBoundsFromWindow();
         if ((pos->flags & SWP_SHOWWINDOW) && !visible_) {
+            CreateControls();  // shown without WM_SHOWWINDOW (SetWindowPos)
             visible_ = true;
             // A form of the program on screen: the program is no longer minimized.
             Application.Restore();

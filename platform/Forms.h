@@ -70,6 +70,13 @@ public:
     bool Modal() const { return modal_; }
     int ModalResult() const { return modalResult_; }
     void SetModalResult(int result) { modalResult_ = result; }
+    // The controls' windows wait until the form is first shown or one of them is needed;
+    // then all are made, in their order, and OnCreate runs. Set before the form's window is
+    // made. Off by default (they are made with the form's window).
+    void SetControlsOnDemand(bool onDemand) { controlsOnDemand_ = onDemand; }
+    bool ControlsPending() const { return controlsPending_; }
+    // Makes the controls' windows now when they are waiting.
+    void CreateControls();
     // OnCloseQuery may refuse; OnClose picks the action (caHide by default). Closing the
     // application's main form ends the message loop.
     void Close();
@@ -84,7 +91,7 @@ public:
     TNotifyEvent OnHide;
     TCloseEvent OnClose;
     TCloseQueryEvent OnCloseQuery;
-    TNotifyEvent OnCreate;  // after the window and its children were created
+    TNotifyEvent OnCreate;  // after the window and its children's windows were created
 
     // The form behind a window of this layer's form class, or nullptr.
     static TForm* FromFormHandle(HWND hwnd);
@@ -97,6 +104,7 @@ protected:
     HWND CreateWindowHandle(HWND parentWindow) override;
     void PushValues() override;
     void HandleCreated() override;
+    bool MakesChildWindows() const override { return !controlsOnDemand_; }
     DWORD WindowStyle() const;
     DWORD WindowExStyle() const;
     // Outer size for a client size under the form's styles.
@@ -120,5 +128,7 @@ private:
     bool modal_ = false;
     int modalResult_ = 0;
     bool closing_ = false;
+    bool controlsOnDemand_ = false;
+    bool controlsPending_ = false;
     HICON icon_ = nullptr;
 };

@@ -162,18 +162,25 @@ bool TFont::operator==(const TFont& o) const {
 }
 
 TImageList::TImageList(TComponent* owner, const std::string& name, int width, int height)
-    : TComponent(owner, name), width_(width), height_(height) {
-    handle_ = ImageList_Create(width, height, ILC_COLOR32 | ILC_MASK, 4, 4);
+    : TComponent(owner, name), width_(width), height_(height) {}
+
+HIMAGELIST TImageList::Handle() const {
+    if (!made_) {
+        made_ = true;
+        handle_ = ImageList_Create(width_, height_, ILC_COLOR32 | ILC_MASK, 4, 4);
+        if (handle_ && loader_) loader_(const_cast<TImageList&>(*this));
+    }
+    return handle_;
 }
 
 TImageList::~TImageList() {
     if (handle_) ImageList_Destroy(handle_);
 }
 
-int TImageList::Count() const { return handle_ ? ImageList_GetImageCount(handle_) : 0; }
+int TImageList::Count() const { return Handle() ? ImageList_GetImageCount(handle_) : 0; }
 
 int TImageList::AddIcon(HICON icon) {
-    if (!handle_ || !icon) return -1;
+    if (!Handle() || !icon) return -1;
     return ImageList_AddIcon(handle_, icon);
 }
 
@@ -187,5 +194,5 @@ int TImageList::AddIconResource(HINSTANCE module, const char* resourceName) {
 }
 
 void TImageList::Clear() {
-    if (handle_) ImageList_RemoveAll(handle_);
+    if (Handle()) ImageList_RemoveAll(handle_);
 }

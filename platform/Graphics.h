@@ -3,6 +3,7 @@
 #include <windows.h>
 #include <commctrl.h>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include "platform/Component.h"
 
@@ -79,11 +80,14 @@ private:
     mutable HFONT handle_ = nullptr;
 };
 
-// A list of equally sized images (ImageList_Create, ILC_COLOR32 | ILC_MASK), owned.
+// A list of equally sized images (ImageList_Create, ILC_COLOR32 | ILC_MASK), owned. The list
+// is made when first used (its handle or count asked for), and then filled by its loader.
 class TImageList : public TComponent {
 public:
     TImageList(TComponent* owner, const std::string& name, int width = 16, int height = 16);
     ~TImageList() override;
+    // Fills the list when it is first used; runs at most once.
+    void SetLoader(std::function<void(TImageList&)> loader) { loader_ = std::move(loader); }
 
     int Width() const { return width_; }
     int Height() const { return height_; }
@@ -93,9 +97,12 @@ public:
     // Adds an icon resource of the module (nullptr: the executable); -1 when missing.
     int AddIconResource(HINSTANCE module, const char* resourceName);
     void Clear();
-    HIMAGELIST Handle() const { return handle_; }
+    HIMAGELIST Handle() const;
+    bool HandleAllocated() const { return handle_ != nullptr; }
 
 private:
     int width_, height_;
-    HIMAGELIST handle_ = nullptr;
+    mutable HIMAGELIST handle_ = nullptr;
+    mutable bool made_ = false;
+    std::function<void(TImageList&)> loader_;
 };

@@ -325,7 +325,7 @@ TEST_F(Commands, PreferencesSavesTheSettings) {
 // The buttons overlap the text's and the link label's lower edge: they are in front of
 // both, in Tab order menu, copy, random, OK.
 TEST_F(Commands, ButtonsInFrontOfTheTextAndTheLink) {
-  M().HandleNeeded();
+  ShowQuoteWindow();
   std::vector<HWND> order;
   for (HWND h = GetWindow(M().Handle(), GW_CHILD); h; h = GetWindow(h, GW_HWNDNEXT)) order.push_back(h);
   auto at = [&](TWinControl& c) { return std::find(order.begin(), order.end(), c.Handle()) - order.begin(); };

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <regex>
+
 #include "tests/app_options/AppFormsFixture.h"
 
 using apptest::AppForms;
@@ -955,4 +957,88 @@ TEST_F(OptionsDialog, EveryCaptionFitsItsControl) {
     for (const std::string& cut : CaptionsCutOff(MainForm->Handle(), MainForm->LabelQuoteInfo.Handle()))
       ADD_FAILURE() << cut;
   }
+}
+
+// The dialog's window is made only when Preferences first opens; it then shows every
+// setting read from the file at start-up, and the file written after it closes is the
+// one written before it was ever shown.
+TEST_F(OptionsDialog, FirstOpeningShowsEverySettingLoadedFromTheFile) {
+  const WORD popup = 0xE000 | VK_F9, paste = 0xE000 | VK_F10;
+  const std::string ini = program_ + "Orvane.ini";
+  WriteFileBytes(ini,
+                 "[OptionsForm.rsPropSaver1]\r\n"
+                 "acNumberEditAutoHideTime.Value=45\r\n"
+                 "acNumberEditMaxHeight.Value=300\r\n"
+                 "acNumberEditMaxWidth.Value=500\r\n"
+                 "acNumberEditMonitorId.Value=2\r\n"
+                 "acNumberEditPopUpMinutes.Value=15\r\n"
+                 "CheckBoxAutoHide.Checked=\"True\"\r\n"
+                 "CheckBoxAutoPopup.Checked=\"True\"\r\n"
+                 "CheckBoxCheckUpdates.Checked=\"False\"\r\n"
+                 "CheckBoxExpandWindow.Checked=\"False\"\r\n"
+                 "CheckBoxFirstUse.Checked=\"False\"\r\n"
+                 "CheckBoxForceMonitor.Checked=\"True\"\r\n"
+                 "CheckBoxHotkeyToggles.Checked=\"False\"\r\n"
+                 "CheckBoxOnTheHour.Checked=\"True\"\r\n"
+                 "CheckBoxPopupFocus.Checked=\"True\"\r\n"
+                 "CheckBoxPreferWideWindow.Checked=\"False\"\r\n"
+                 "CheckBoxShowQuoteOnStart.Checked=\"True\"\r\n"
+                 "CheckBoxShrinkFonts.Checked=\"False\"\r\n"
+                 "CheckBoxSoundOnPopUp.Checked=\"False\"\r\n"
+                 "CheckBoxStartWithWindows.Checked=\"False\"\r\n"
+                 "CheckBoxUseSkin.Checked=\"True\"\r\n"
+                 "EditSkinFileName.Text=\"Nowhere\"\r\n"
+                 "EditSoundFile.Text=\"chime.wav\"\r\n"
+                 "HotKeyTrigger.HotKey=" + std::to_string(popup) + "\r\n"
+                 "HotKeyTriggerRandQuote.HotKey=" + std::to_string(paste) + "\r\n"
+                 "PageControl.ActivePage=\"TabSheetBooks\"\r\n"
+                 "RadioGroupDateTime.ItemIndex=2\r\n"
+                 "RadioGroupWindowPosition.ItemIndex=3\r\n\r\n");
+  ASSERT_TRUE(MainForm->LoadOptions());
+  ASSERT_TRUE(MainForm->SaveOptions());
+  const std::string before = ReadFileBytes(ini);
+  EXPECT_FALSE(F().HandleAllocated());
+
+  auto checked = [](HWND button) { return SendMessageA(button, BM_GETCHECK, 0, 0) == BST_CHECKED; };
+  // The radio button that is on in a radio group, counted from the top; -1: none.
+  auto radioOn = [&](TRadioGroup& group) {
+    int index = 0;
+    for (HWND b = GetWindow(group.Handle(), GW_CHILD); b; b = GetWindow(b, GW_HWNDNEXT), ++index)
+      if (checked(b)) return index;
+    return -1;
+  };
+  RunPreferences([&] {
+    const struct {
+      TCheckBox& box;
+      bool on;
+    } boxes[] = {
+        {F().CheckBoxAutoHide, true},          {F().CheckBoxAutoPopup, true},
+        {F().CheckBoxCheckUpdates, false},     {F().CheckBoxExpandWindow, false},
+        {F().CheckBoxFirstUse, false},         {F().CheckBoxForceMonitor, true},
+        {F().CheckBoxHotkeyToggles, false},    {F().CheckBoxOnTheHour, true},
+        {F().CheckBoxPopupFocus, true},        {F().CheckBoxPreferWideWindow, false},
+        {F().CheckBoxShowQuoteOnStart, true},  {F().CheckBoxShrinkFonts, false},
+        {F().CheckBoxStartWithWindows, false}, {F().CheckBoxUseSkin, true},
+    };
+    for (const auto& b : boxes) EXPECT_EQ(checked(b.box.Handle()), b.on) << b.box.Name();
+    EXPECT_FALSE(checked(GetWindow(F().CheckBoxSoundOnPopUp.Handle(), GW_CHILD)));
+    const struct {
+      TacNumberEdit& edit;
+      const char* text;
+    } numbers[] = {{F().acNumberEditAutoHideTime, "45"}, {F().acNumberEditMaxHeight, "300"},
+                   {F().acNumberEditMaxWidth, "500"},    {F().acNumberEditMonitorId, "2"},
+                   {F().acNumberEditPopUpMinutes, "15"}};
+    for (const auto& n : numbers) EXPECT_EQ(WindowText(n.edit.Handle()), n.text) << n.edit.Name();
+    EXPECT_EQ(SendMessageA(F().HotKeyTrigger.Handle(), HKM_GETHOTKEY, 0, 0), ShortCutToHotKeyValue(popup));
+    EXPECT_EQ(SendMessageA(F().HotKeyTriggerRandQuote.Handle(), HKM_GETHOTKEY, 0, 0), ShortCutToHotKeyValue(paste));
+    EXPECT_EQ(WindowText(F().EditSoundFile.Handle()), "chime.wav");
+    EXPECT_EQ(WindowText(F().EditSkinFileName.Handle()), "Nowhere");
+    EXPECT_EQ(radioOn(F().RadioGroupDateTime), 2);
+    EXPECT_EQ(radioOn(F().RadioGroupWindowPosition), 3);
+    EXPECT_EQ(SendMessageA(F().PageControl.Handle(), TCM_GETCURSEL, 0, 0), 0) << "the Books page";
+    PostMessageA(F().Handle(), WM_CLOSE, 0, 0);
+  });
+  // Only the dialog's own placement may differ: it was centred when it showed.
+  const std::regex placement("(\\[OptionsForm\\.rsPropSaver1\\][\\s\\S]*?FormPlacement=)\"[^\"]*\"");
+  EXPECT_EQ(std::regex_replace(ReadFileBytes(ini), placement, "$1P"), std::regex_replace(before, placement, "$1P"));
 }

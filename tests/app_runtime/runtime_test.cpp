@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "app/ClipboardPaste.h"
+#include "resources/resource.h"
 #include "tests/app_runtime/runtime_fixture.h"
 
 namespace {
@@ -310,4 +311,68 @@ TEST_F(RuntimeTest, ApplyingOptionsSetsMenuTicksLoadsTheSoundAndReplacesTheWelco
   main->QuoteText = "kept";  // a normal quote is laid out again, not replaced
   main->ApplyOptions(false);
   EXPECT_EQ(main->QuoteText, "kept");
+}
+
+// The tray waits without the quote window's controls and without the menu pictures;
+// the first pop-up makes the controls and shows its quote fitted and skinned exactly
+// as a later pop-up does, and the first menu loads its pictures.
+TEST_F(RuntimeTest, FirstPopUpAndFirstMenuMakeWhatTheTrayDidNotNeed) {
+  const std::string quote =
+      "A longer quote that goes on for a while, so that the window has to grow and wrap it over a few "
+      "lines before it fits; the words keep coming until the text is clearly more than one line.";
+  AddBook("Wisdom", {quote});
+  CreateDirectoryA((folder + "Skins").c_str(), nullptr);
+  ASSERT_TRUE(CopyFileA(ORVANE_SKINS_DIR "/Longhorn.skn", (folder + "Skins\\Longhorn.skn").c_str(), FALSE));
+  options->CheckBoxUseSkin.SetChecked(true);
+  options->RadioGroupDateTime.SetItemIndex(0);  // no date line: the quote alone is fitted
+  ScanAndApply();
+  main->HideToTray();
+  ASSERT_TRUE(main->SkinData1.Active());
+  EXPECT_FALSE(main->RichEditQuote.HandleAllocated());
+  EXPECT_FALSE(main->ButtonOK.HandleAllocated());
+  EXPECT_FALSE(main->ImageListMenus.HandleAllocated());
+
+  struct Shown {
+    RECT bounds;
+    int fontSize;
+    COLORREF background;  // what the window gives its static controls
+  };
+  auto popUp = [&] {
+    main->HotKeyManagerHotKeyPressed(0, main->PopupHotKeyId);
+    EXPECT_FALSE(main->IsHiddenInTray());
+    EXPECT_TRUE(IsWindowVisible(main->RichEditQuote.Handle()));
+    EXPECT_NE(main->RichEditQuote.Text().find(quote), std::string::npos);
+    EXPECT_FALSE(main->TextOverflowsWindow());
+    Shown shown{};
+    GetWindowRect(main->Handle(), &shown.bounds);
+    shown.fontSize = main->RichEditQuote.FontSize();
+    HDC dc = CreateCompatibleDC(nullptr);
+    LOGBRUSH brush{};
+    GetObjectA(reinterpret_cast<HBRUSH>(SendMessageA(main->Handle(), WM_CTLCOLORSTATIC, reinterpret_cast<WPARAM>(dc),
+                                                     reinterpret_cast<LPARAM>(main->LabelQuoteInfo.Handle()))),
+               sizeof brush, &brush);
+    DeleteDC(dc);
+    shown.background = brush.lbColor;
+    main->HotKeyManagerHotKeyPressed(0, main->PopupHotKeyId);
+    EXPECT_TRUE(main->IsHiddenInTray());
+    return shown;
+  };
+  const Shown first = popUp(), second = popUp();
+  EXPECT_TRUE(EqualRect(&first.bounds, &second.bounds));
+  EXPECT_GT(first.bounds.right - first.bounds.left, 410) << "widened for the long quote";
+  EXPECT_EQ(first.fontSize, second.fontSize);
+  EXPECT_EQ(first.background, RGB(0xE1, 0xEA, 0xF6)) << "the skin's window colour";
+  EXPECT_EQ(first.background, second.background);
+
+  // The tray menu's first opening: every item with a picture gets one.
+  HMENU menu = main->PopupMenuTray.BuildMenu();
+  ASSERT_TRUE(menu);
+  EXPECT_EQ(main->ImageListMenus.Count(), ORVANE_MENUIMG_COUNT);
+  MENUITEMINFOA exit{};
+  exit.cbSize = sizeof exit;
+  exit.fMask = MIIM_BITMAP | MIIM_DATA;
+  ASSERT_TRUE(GetMenuItemInfoA(menu, GetMenuItemCount(menu) - 1, TRUE, &exit));
+  EXPECT_EQ(exit.dwItemData, reinterpret_cast<ULONG_PTR>(&main->ExitItem2));
+  EXPECT_EQ(exit.hbmpItem, HBMMENU_CALLBACK);
+  DestroyMenu(menu);
 }

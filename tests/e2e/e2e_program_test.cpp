@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 #include <windows.h>
+#include <psapi.h>
 
 #include <cstring>
 #include <string>
@@ -40,6 +41,19 @@ std::string WindowText(HWND hwnd) {
   SendMessageA(hwnd, WM_GETTEXT, text.size(), reinterpret_cast<LPARAM>(&text[0]));
   text.resize(strlen(text.c_str()));
   return text;
+}
+
+// True when the process has loaded the library (name compared without case).
+bool HasLibrary(HANDLE process, const char* name) {
+  HMODULE modules[1024];
+  DWORD needed = 0;
+  if (!EnumProcessModules(process, modules, sizeof(modules), &needed)) return false;
+  for (DWORD i = 0; i < needed / sizeof(HMODULE) && i < 1024; ++i) {
+    char base[MAX_PATH] = "";
+    GetModuleBaseNameA(process, modules[i], base, MAX_PATH);
+    if (lstrcmpiA(base, name) == 0) return true;
+  }
+  return false;
 }
 
 bool HoldsAQuote(const std::string& text) {
@@ -118,6 +132,11 @@ TEST_F(ProgramTest, RunsFromTheTrayPastesSavesAndRestarts) {
     EXPECT_FALSE(exStyle & WS_EX_APPWINDOW) << name;
   }
   EXPECT_TRUE(GetWindow(form, GW_OWNER)) << "an owned window gets no taskbar button";
+  // The tray waits without the quote window's controls and the rich edit's library:
+  // they come with the first pop-up.
+  EXPECT_EQ(GetWindow(form, GW_CHILD), nullptr);
+  ASSERT_TRUE(HasLibrary(orvane.Handle(), "user32.dll"));
+  EXPECT_FALSE(HasLibrary(orvane.Handle(), "riched20.dll"));
 
   // The pop-up hotkey shows a quote from the books; pressed again it hides it.
   PressShortcut(kPopupShortcut);

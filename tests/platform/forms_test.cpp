@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <stdexcept>
+#include <vector>
 #include "platform/Application.h"
 #include "platform/Forms.h"
 #include "platform/Seams.h"
@@ -76,6 +77,49 @@ TEST(Forms, AnchoredControlsFollowTheFormAtOnce) {
         form.SetBounds(form.Left(), form.Top(), w0, h0);
         EXPECT_EQ(395, form.big.Width());
         EXPECT_EQ(339, form.ok.Left());
+    }
+}
+
+// Controls on demand: the form's window alone first; all controls, in their order and
+// with their values, once the form shows (even through plain ShowWindow) or once one
+// of them is needed; OnCreate runs after them, once.
+TEST(Forms, ControlsOnDemandComeAllAtOnceInTheirOrder) {
+    struct Nested : QuoteForm {
+        TGroupBox group{this, "Group"};
+        TCheckBox box{&group, "Box"};
+    };
+    for (int trigger = 0; trigger < 3; ++trigger) {
+        SCOPED_TRACE(trigger);
+        Nested form;
+        form.SetControlsOnDemand(true);
+        form.ok.SetCaption("&OK");
+        form.box.SetChecked(true);
+        int created = 0;
+        form.OnCreate = [&](TComponent*) {
+            ++created;
+            EXPECT_TRUE(form.box.HandleAllocated());
+        };
+        form.HandleNeeded();
+        ASSERT_TRUE(form.HandleAllocated());
+        EXPECT_FALSE(form.ok.HandleAllocated());
+        EXPECT_EQ(nullptr, GetWindow(form.Handle(), GW_CHILD));
+        EXPECT_EQ(0, created);
+        if (trigger == 0) form.box.HandleNeeded();  // the innermost one needed
+        if (trigger == 1) ShowWindow(form.Handle(), SW_SHOWNA);
+        if (trigger == 2) form.ShowNoActivate();
+        ASSERT_TRUE(form.ok.HandleAllocated());
+        EXPECT_EQ(1, created);
+        std::vector<HWND> order;
+        for (HWND h = GetWindow(form.Handle(), GW_CHILD); h; h = GetWindow(h, GW_HWNDNEXT)) order.push_back(h);
+        EXPECT_EQ((std::vector<HWND>{form.ok.Handle(), form.info.Handle(), form.big.Handle(), form.group.Handle()}),
+                  order);
+        char text[16] = "";
+        GetWindowTextA(form.ok.Handle(), text, sizeof text);
+        EXPECT_STREQ("&OK", text);
+        EXPECT_EQ(BST_CHECKED, SendMessageA(form.box.Handle(), BM_GETCHECK, 0, 0));
+        form.Hide();
+        form.Show();
+        EXPECT_EQ(1, created);
     }
 }
 
