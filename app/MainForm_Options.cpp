@@ -3,16 +3,10 @@
 
 #include "app/MainFormUnit.h"
 #include "app/OptionsFormUnit.h"
+#include "kvutils/Kvutils_mini.h"
 #include "platform/Application.h"
 
 namespace {
-
-// A plain existence test: a relative name counts from the current folder, and a
-// drive-less name is looked at like any other.
-bool PlainFileExists(const std::string& path) {
-  DWORD attributes = GetFileAttributesA(path.c_str());
-  return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
-}
 
 // The text after the last backslash or colon.
 std::string FileNamePart(const std::string& path) {
@@ -50,8 +44,8 @@ void TMainForm::ApplySkin() {
   }
   std::string name = OptionsForm->SkinFileName();
   if (name.find('.') == std::string::npos) name += ".skn";
-  if (!PlainFileExists(name)) name = ProgramFolder + "Skins\\" + FileNamePart(name);
+  if (!KV_FileExistsOnDisk(name)) name = ProgramFolder + "Skins\\" + FileNamePart(name);
   // A file that holds no skin cannot be shown: skinning is then off as for a missing one.
-  bool loaded = PlainFileExists(name) && SkinData1.SetSkinFile(name);
+  bool loaded = KV_FileExistsOnDisk(name) && SkinData1.SetSkinFile(name);
   SkinData1.SetActive(loaded);
 }

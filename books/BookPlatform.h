@@ -35,8 +35,6 @@ bool GetFolderIdentity(const std::string& path, FolderIdentity& identity);
 
 // Last-write time of the file; a zero FILETIME when it cannot be read.
 FILETIME FileWriteTime(const std::string& path);
-// True when the path names an existing file (not a folder); always asks the disk.
-bool IsExistingFile(const std::string& path);
 // Calls `visit` for every name the folder listing of `pattern` returns, in the
 // file system's order. A listing that fails visits nothing.
 void ListFolder(const std::string& pattern,

@@ -10,11 +10,6 @@ FILETIME FileWriteTime(const std::string& path) {
   return times[2];
 }
 
-bool IsExistingFile(const std::string& path) {
-  DWORD attributes = GetFileAttributesA(path.c_str());
-  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
-}
-
 bool GetFolderIdentity(const std::string& path, FolderIdentity& identity) {
   // Opening follows a link to its target; attribute access is enough.
   HANDLE folder = CreateFileA(path.c_str(), FILE_READ_ATTRIBUTES,

@@ -104,7 +104,7 @@ class KvConfigManager {
       if (item.empty()) continue;
       if (exclusions != nullptr && IsExcluded(item, *exclusions)) continue;
       if (item.back() == '\\') item.pop_back();
-      if (books::IsExistingFile(item)) {
+      if (KV_FileExistsOnDisk(item)) {
         // An item that names a file is that one entry; the rest of the list is not walked.
         CreateEntryForFile(item, nullptr);
         return books::SaturatingAdd(count, 1);

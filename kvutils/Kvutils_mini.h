@@ -71,6 +71,9 @@ bool KV_SaveTextToFile(const std::string& text, const std::string& path);
 #ifdef _WIN32
 // An existing file (not a folder); network and drive-less paths count as existing unprobed.
 bool KV_FileExists(const char* path);
+// An existing file (not a folder), always asked of the disk: a relative path
+// counts from the current folder, a network path is looked up.
+bool KV_FileExistsOnDisk(const std::string& path);
 
 // ---- Window queries ------------------------------------------------------
 

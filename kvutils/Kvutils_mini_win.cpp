@@ -8,7 +8,12 @@ bool KV_FileExists(const char* path) {
   // Network and drive-less paths are never probed (a slow or absent share
   // must not stall the caller): they count as present.
   if (KV_ShouldSkipFileCheck(path)) return true;
-  DWORD attributes = GetFileAttributesA(path);
+  return KV_FileExistsOnDisk(path);
+}
+
+bool KV_FileExistsOnDisk(const std::string& path) {
+  if (path.empty()) return false;
+  DWORD attributes = GetFileAttributesA(path.c_str());
   return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
 }
 

@@ -47,14 +47,6 @@ void ShowMessageBox(HWND owner, const std::string& text, const std::string& capt
   }
 }
 
-// The updater search looks at the disk for every candidate: a network install
-// without the updater must fall back to the built-in check.
-bool IsExistingFile(const std::string& path) {
-  if (path.empty()) return false;
-  const DWORD attributes = GetFileAttributesA(path.c_str());
-  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
-}
-
 // "X:\..." or a network path "\\server\...".
 bool IsAbsoluteFolder(const std::string& path) {
   if (path.size() >= 3 && path[1] == ':' && (path[2] == '\\' || path[2] == '/')) return true;
@@ -124,18 +116,18 @@ std::string KV_FindUpdaterExe(std::string folder, std::string hint) {
 
 std::string KV_FindUpdaterExeNamed(std::string folder, std::string hint, std::string exeName) {
   if (!hint.empty()) {
-    if (IsExistingFile(hint)) return hint;
+    if (KV_FileExistsOnDisk(hint)) return hint;
     const std::string inHint = hint + "\\" + exeName;
-    if (IsExistingFile(inHint)) return inHint;
+    if (KV_FileExistsOnDisk(inHint)) return inHint;
   }
   const std::string location = KV_RegistryReadStringHKLM(kUpdaterUninstallKey, "InstallLocation");
   if (!location.empty()) {
     const std::string installed = location + exeName;
-    if (IsExistingFile(installed)) return installed;
+    if (KV_FileExistsOnDisk(installed)) return installed;
   }
   if (!folder.empty()) {
     const std::string beside = folder + "\\" + exeName;
-    if (IsExistingFile(beside)) return beside;
+    if (KV_FileExistsOnDisk(beside)) return beside;
   }
   return "";
 }

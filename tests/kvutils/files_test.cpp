@@ -20,6 +20,11 @@ TEST(Existence, FileRulesSkipNetworkAndDrivelessPaths) {
   EXPECT_FALSE(KV_FileExists(""));
   EXPECT_TRUE(KV_FileExists("readme_that_is_nowhere.txt"));
   EXPECT_TRUE(KV_FileExists("\\\\nosuchserver\\share\\x.txt"));
+  // The on-disk test takes no path on trust.
+  EXPECT_TRUE(KV_FileExistsOnDisk(temp / "a.txt"));
+  EXPECT_FALSE(KV_FileExistsOnDisk(temp.path()));
+  EXPECT_FALSE(KV_FileExistsOnDisk(""));
+  EXPECT_FALSE(KV_FileExistsOnDisk("readme_that_is_nowhere.txt"));
 
   EXPECT_TRUE(KV_FolderExists(temp.path().c_str()));
   EXPECT_TRUE(KV_FolderExists(temp.path().substr(0, temp.path().size() - 1).c_str()));
