@@ -1,12 +1,14 @@
-// POSIX side of the book tests' temporary folder, for the native sanitizer
-// build. The tests join names with a backslash as on Windows; here the joined
-// path is one file name inside a real folder, so the readers still take the
-// file name after the last backslash and the folder is removed whole.
-#include "TempFolder.h"
+// POSIX side of the tests' temporary folder and the book tests' file helpers,
+// for the native sanitizer build. The tests join names with a backslash as on
+// Windows; here the joined path is one file name inside a real folder, so the
+// readers still take the file name after the last backslash and the folder is
+// removed whole.
+#include "BookTestFiles.h"
 
 #include <cstdio>
 #include <fstream>
 #include <sstream>
+#include <vector>
 
 #include <ftw.h>
 #include <sys/stat.h>
@@ -20,13 +22,15 @@ std::string RealFolder(const std::string& path) { return path.substr(0, path.rfi
 
 }  // namespace
 
-TempFolder::TempFolder() {
-  char name[] = "/tmp/orvane_books_XXXXXX";
-  if (mkdtemp(name) == nullptr) {
+TempFolder::TempFolder(const char* prefix) {
+  std::string pattern = std::string("/tmp/") + prefix + "XXXXXX";
+  std::vector<char> name(pattern.begin(), pattern.end());
+  name.push_back('\0');
+  if (mkdtemp(name.data()) == nullptr) {
     std::perror("mkdtemp");
     std::abort();
   }
-  path_ = std::string(name) + "/t";
+  path_ = std::string(name.data()) + "/t";
 }
 
 TempFolder::~TempFolder() {

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "TempFolder.h"
+#include "BookTestFiles.h"
 #include "books/BookStore.h"
 
 TEST(BookStore, NewStoreIsUnreadAndEnabled) {

@@ -6,7 +6,7 @@
 #include <system_error>
 #include <vector>
 
-#include "TempFolder.h"
+#include "BookTestFiles.h"
 #include "books/BookStore.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include <type_traits>
 #include <vector>
 
-#include "TempFolder.h"
+#include "BookTestFiles.h"
 #include "books/ConfigEntryBook.h"
 #include "books/KvConfigManager.h"
 

@@ -6,7 +6,7 @@
 #include <new>
 #include <string>
 
-#include "TempFolder.h"
+#include "BookTestFiles.h"
 #include "books/BookStore.h"
 
 namespace {

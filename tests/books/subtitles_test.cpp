@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "TempFolder.h"
+#include "BookTestFiles.h"
 #include "books/BookStore.h"
 #include "books/TextFileReader.h"
 

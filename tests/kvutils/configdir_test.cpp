@@ -11,7 +11,7 @@
 #include "kvutils/Kvutils.h"
 #include "kvutils/Kvutils_win.h"
 #include "kvutils/Kvutils_win_mini.h"
-#include "temp_folder.h"
+#include "file_checks.h"
 
 namespace {
 
@@ -29,17 +29,17 @@ std::string FakeModule() { return g_module; }
 class ConfigDir : public ::testing::Test {
  protected:
   void SetUp() override {
-    programFiles = temp / "pf";
+    programFiles = temp.File("pf");
     program = programFiles + "\\Veldmark\\Orvane\\";
-    documents = temp / "docs";
-    profile = temp / "profile";
+    documents = temp.File("docs");
+    profile = temp.File("profile");
     ASSERT_TRUE(KV_CreateDirectories(program));
     ASSERT_TRUE(KV_CreateDirectories(documents));
     ASSERT_TRUE(KV_CreateDirectories(profile));
     g_folders = {{CSIDL_PERSONAL, documents},
                  {CSIDL_PROGRAM_FILES, programFiles},
                  {CSIDL_PROFILE, profile},
-                 {CSIDL_APPDATA, temp / "appdata"}};
+                 {CSIDL_APPDATA, temp.File("appdata")}};
     g_osMajor = 6;
     g_module = program + "Orvane.exe";
     KV_SetSpecialFolderLookup(FakeFolder);
@@ -145,24 +145,24 @@ TEST_F(ConfigDir, PortableProgramFolderNotWritableFallsBackButStaysPortable) {
 }
 
 TEST_F(ConfigDir, ConfigDirValues) {
-  SetAppData(temp / "appdata");
+  SetAppData(temp.File("appdata"));
   const std::string programNoSlash = program.substr(0, program.size() - 1);
   const std::pair<std::string, std::string> cases[] = {
       {"CONFIGDIR=.", program},
       {"CONFIGDIR=.\\Settings", program + "Settings\\"},
-      {"CONFIGDIR=%APPDATA%", temp / "appdata\\Veldmark\\Orvane\\"},
-      {"CONFIGDIR=%APPDATA%\\MyQuotes", temp / "appdata\\MyQuotes\\"},
+      {"CONFIGDIR=%APPDATA%", temp.File("appdata\\Veldmark\\Orvane\\")},
+      {"CONFIGDIR=%APPDATA%\\MyQuotes", temp.File("appdata\\MyQuotes\\")},
       {"CONFIGDIR=%EXEDIR%Data", program + "Data\\"},
       {"CONFIGDIR=%APPDIR%\\Data", programNoSlash + "\\Data\\"},
-      {"CONFIGDIR=" + (temp / "plain\\x"), temp / "plain\\x\\"},
+      {"CONFIGDIR=" + (temp.File("plain\\x")), temp.File("plain\\x\\")},
       {"CONFIGDIR=%Drives%", defaultFolder},  // expands to nothing: default stays
       {"CONFIGDIR=", defaultFolder},
-      {"//CONFIGDIR=" + (temp / "c1") + "\nCONFIGDIR=" + (temp / "c2"), temp / "c2\\"},
-      {"CONFIGDIR=" + (temp / "first") + "\nCONFIGDIR=" + (temp / "second"), temp / "first\\"},
-      {"CONFIGDIR=" + (temp / "caf\xE9"), temp / "caf\xE9\\"},
+      {"//CONFIGDIR=" + (temp.File("c1")) + "\nCONFIGDIR=" + (temp.File("c2")), temp.File("c2\\")},
+      {"CONFIGDIR=" + (temp.File("first")) + "\nCONFIGDIR=" + (temp.File("second")), temp.File("first\\")},
+      {"CONFIGDIR=" + (temp.File("caf\xE9")), temp.File("caf\xE9\\")},
       {"CONFIGDIR=" + UnmappedDrive() + "\\nowhere", defaultFolder},
       // The value ends at a NUL byte: what follows it (here a final '%') is not read.
-      {"CONFIGDIR=" + (temp / "nul") + std::string("\0x%", 3), temp / "nul\\"},
+      {"CONFIGDIR=" + (temp.File("nul")) + std::string("\0x%", 3), temp.File("nul\\")},
   };
   for (const auto& c : cases) {
     WriteConfig(c.first);
@@ -175,24 +175,24 @@ TEST_F(ConfigDir, ConfigDirValues) {
 }
 
 TEST_F(ConfigDir, BareVariableNamingTheProductGetsNothingAppended) {
-  SetAppData(temp / "OrvaneData");
+  SetAppData(temp.File("OrvaneData"));
   WriteConfig("CONFIGDIR=%APPDATA%\n");
-  EXPECT_EQ(Resolve(), temp / "OrvaneData\\");
+  EXPECT_EQ(Resolve(), temp.File("OrvaneData\\"));
 }
 
 TEST_F(ConfigDir, CreateFalseLeavesFolderAsNamed) {
-  WriteConfig("CONFIGDIR=" + (temp / "notmade"));
+  WriteConfig("CONFIGDIR=" + (temp.File("notmade")));
   bool ok = true;
   EXPECT_EQ(Resolve(&ok, false), defaultFolder);  // not writable: documents fallback
   EXPECT_FALSE(ok);
-  EXPECT_FALSE(IsFolder(temp / "notmade"));
+  EXPECT_FALSE(IsFolder(temp.File("notmade")));
 }
 
 TEST_F(ConfigDir, DefaultFileUsedOnlyWithoutConfigDirIni) {
-  WriteConfig("CONFIGDIR=" + (temp / "fromdefault"), "ConfigDir_Default.ini");
-  EXPECT_EQ(Resolve(), temp / "fromdefault\\");
-  WriteConfig("CONFIGDIR=" + (temp / "fromini"));
-  EXPECT_EQ(Resolve(), temp / "fromini\\");
+  WriteConfig("CONFIGDIR=" + (temp.File("fromdefault")), "ConfigDir_Default.ini");
+  EXPECT_EQ(Resolve(), temp.File("fromdefault\\"));
+  WriteConfig("CONFIGDIR=" + (temp.File("fromini")));
+  EXPECT_EQ(Resolve(), temp.File("fromini\\"));
   WriteConfig("", "ConfigDir.ini");
   EXPECT_EQ(Resolve(), defaultFolder);  // an empty ConfigDir.ini still wins
 }
@@ -233,21 +233,21 @@ TEST_F(ConfigDir, ReadKeyValueLineRules) {
   };
   TempFolder folder;
   for (const Case& c : cases) {
-    ASSERT_TRUE(WriteFileBytes(folder / "c.ini", c.content));
+    ASSERT_TRUE(WriteFileBytes(folder.File("c.ini"), c.content));
     std::string value = "junk";
-    EXPECT_EQ(KV_ReadKeyValueFromFile(folder / "c.ini", c.key, value), c.found) << c.content;
+    EXPECT_EQ(KV_ReadKeyValueFromFile(folder.File("c.ini"), c.key, value), c.found) << c.content;
     EXPECT_EQ(value, c.value) << c.content;
   }
   std::string value = "junk";
-  EXPECT_FALSE(KV_ReadKeyValueFromFile(folder / "missing.ini", "KEY", value));
+  EXPECT_FALSE(KV_ReadKeyValueFromFile(folder.File("missing.ini"), "KEY", value));
   EXPECT_EQ(value, "");
 }
 
 TEST_F(ConfigDir, ProbeEmptiesAndDeletesExistingFile) {
-  ASSERT_TRUE(WriteFileBytes(temp / "testing_configdir_writability.dat", "old"));
-  EXPECT_TRUE(KV_IsFolderWritable(temp.path()));
-  EXPECT_FALSE(IsFile(temp / "testing_configdir_writability.dat"));
-  EXPECT_FALSE(KV_IsFolderWritable(temp / "missing\\"));
+  ASSERT_TRUE(WriteFileBytes(temp.File("testing_configdir_writability.dat"), "old"));
+  EXPECT_TRUE(KV_IsFolderWritable(temp.Path() + "\\"));
+  EXPECT_FALSE(IsFile(temp.File("testing_configdir_writability.dat")));
+  EXPECT_FALSE(KV_IsFolderWritable(temp.File("missing\\")));
   EXPECT_FALSE(KV_IsFolderWritable(UnmappedDrive() + "\\"));
 }
 
@@ -262,7 +262,7 @@ TEST_F(ConfigDir, OsVersionSeam) {
 }
 
 TEST_F(ConfigDir, CopySettingsIntoConfigFolder) {
-  const std::string config = temp / "config";
+  const std::string config = temp.File("config");
   // No settings file in the program folder: nothing to do.
   EXPECT_TRUE(KV_CopyFileToConfigDirIfMissing(program, "Orvane.ini", config, true));
   EXPECT_FALSE(IsFolder(config));
@@ -285,7 +285,7 @@ TEST_F(ConfigDir, CopySettingsIntoConfigFolder) {
 }
 
 TEST_F(ConfigDir, VirtualStoreCopyIsNeverLost) {
-  const std::string config = temp / "config";
+  const std::string config = temp.File("config");
   const std::string destination = config + "\\Orvane.ini";
 
   // Only the VirtualStore copy: it becomes the settings file, then goes.
@@ -339,7 +339,7 @@ TEST_F(ConfigDir, VirtualStoreCopyIsNeverLost) {
 }
 
 TEST_F(ConfigDir, EnsureSubfolderAndSeed) {
-  const std::string base = temp / "base";
+  const std::string base = temp.File("base");
   EXPECT_TRUE(KV_EnsureConfigSubfolder("Books", base, ""));
   EXPECT_TRUE(IsFolder(base + "\\Books"));
   ASSERT_TRUE(WriteFileBytes(base + "\\Books\\keep.txt", "k"));
@@ -348,22 +348,22 @@ TEST_F(ConfigDir, EnsureSubfolderAndSeed) {
   EXPECT_FALSE(KV_EnsureConfigSubfolder("Books", UnmappedDrive() + "\\x", ""));
 
   // Seeding a newly made folder: files and sub-folders copied, nothing overwritten.
-  const std::string seed = temp / "seed";
+  const std::string seed = temp.File("seed");
   ASSERT_TRUE(KV_CreateDirectories(seed + "\\Books\\Sub"));
   ASSERT_TRUE(WriteFileBytes(seed + "\\Books\\a.txt", "seed a"));
   ASSERT_TRUE(WriteFileBytes(seed + "\\Books\\Sub\\b.txt", "seed b"));
-  const std::string fresh = temp / "fresh";
+  const std::string fresh = temp.File("fresh");
   EXPECT_TRUE(KV_EnsureConfigSubfolder("Books", fresh, seed));
   EXPECT_EQ(ReadFileBytes(fresh + "\\Books\\a.txt"), "seed a");
   EXPECT_EQ(ReadFileBytes(fresh + "\\Books\\Sub\\b.txt"), "seed b");
 
-  const std::string target = temp / "target";
+  const std::string target = temp.File("target");
   ASSERT_TRUE(KV_CreateDirectories(target));
   ASSERT_TRUE(WriteFileBytes(target + "\\a.txt", "mine"));
   EXPECT_TRUE(KV_SeedFolderCopy(seed + "\\Books", target));
   EXPECT_EQ(ReadFileBytes(target + "\\a.txt"), "mine");
   EXPECT_EQ(ReadFileBytes(target + "\\Sub\\b.txt"), "seed b");
-  EXPECT_TRUE(KV_SeedFolderCopy(temp / "nosuch", target));
+  EXPECT_TRUE(KV_SeedFolderCopy(temp.File("nosuch"), target));
 }
 
 TEST(ConfigDirShell, RealDocumentsFolderWithoutCreating) {
@@ -378,7 +378,7 @@ TEST(ConfigDirShell, RealDocumentsFolderWithoutCreating) {
   TempFolder program;
   std::string folder;
   bool portable = true;
-  KV_GetConfigDirectory(program.path(), folder, false, "KvutilsTestProduct",
+  KV_GetConfigDirectory(program.Path(), folder, false, "KvutilsTestProduct",
                         "KvutilsTestCompany\\KvutilsTestProduct", portable);
   EXPECT_EQ(folder, expected);
   EXPECT_FALSE(portable);

@@ -7,78 +7,78 @@
 #include "kvutils/Kvutils_mini.h"
 #include "kvutils/Kvutils_win.h"
 #include "kvutils/Kvutils_win_mini.h"
-#include "temp_folder.h"
+#include "file_checks.h"
 
 namespace {
 
 TEST(Existence, FileRulesSkipNetworkAndDrivelessPaths) {
   TempFolder temp;
-  ASSERT_TRUE(WriteFileBytes(temp / "a.txt", "x"));
-  EXPECT_TRUE(KV_FileExists((temp / "a.txt").c_str()));
-  EXPECT_FALSE(KV_FileExists((temp / "missing.txt").c_str()));
-  EXPECT_FALSE(KV_FileExists(temp.path().c_str()));  // a folder is no file
+  ASSERT_TRUE(WriteFileBytes(temp.File("a.txt"), "x"));
+  EXPECT_TRUE(KV_FileExists((temp.File("a.txt")).c_str()));
+  EXPECT_FALSE(KV_FileExists((temp.File("missing.txt")).c_str()));
+  EXPECT_FALSE(KV_FileExists((temp.Path() + "\\").c_str()));  // a folder is no file
   EXPECT_FALSE(KV_FileExists(""));
   EXPECT_TRUE(KV_FileExists("readme_that_is_nowhere.txt"));
   EXPECT_TRUE(KV_FileExists("\\\\nosuchserver\\share\\x.txt"));
   // The on-disk test takes no path on trust.
-  EXPECT_TRUE(KV_FileExistsOnDisk(temp / "a.txt"));
-  EXPECT_FALSE(KV_FileExistsOnDisk(temp.path()));
+  EXPECT_TRUE(KV_FileExistsOnDisk(temp.File("a.txt")));
+  EXPECT_FALSE(KV_FileExistsOnDisk(temp.Path()));
   EXPECT_FALSE(KV_FileExistsOnDisk(""));
   EXPECT_FALSE(KV_FileExistsOnDisk("readme_that_is_nowhere.txt"));
 
-  EXPECT_TRUE(KV_FolderExists(temp.path().c_str()));
-  EXPECT_TRUE(KV_FolderExists(temp.path().substr(0, temp.path().size() - 1).c_str()));
-  EXPECT_FALSE(KV_FolderExists((temp / "a.txt").c_str()));
-  EXPECT_FALSE(KV_FolderExists((temp / "none").c_str()));
+  EXPECT_TRUE(KV_FolderExists((temp.Path() + "\\").c_str()));
+  EXPECT_TRUE(KV_FolderExists(temp.Path().c_str()));
+  EXPECT_FALSE(KV_FolderExists((temp.File("a.txt")).c_str()));
+  EXPECT_FALSE(KV_FolderExists((temp.File("none")).c_str()));
   EXPECT_FALSE(KV_FolderExists("\\\\nosuchserver\\share"));
   EXPECT_FALSE(KV_FolderExists(""));
 }
 
 TEST(CreateDirectories, MakesEveryComponent) {
   TempFolder temp;
-  EXPECT_TRUE(KV_CreateDirectories(temp / "a\\b"));
-  EXPECT_TRUE(IsFolder(temp / "a\\b"));
+  EXPECT_TRUE(KV_CreateDirectories(temp.File("a\\b")));
+  EXPECT_TRUE(IsFolder(temp.File("a\\b")));
   // Components are trimmed and doubled separators skipped.
-  EXPECT_TRUE(KV_CreateDirectories(temp / " c \\\\d\\"));
-  EXPECT_TRUE(IsFolder(temp / "c\\d"));
-  EXPECT_TRUE(KV_CreateDirectories(temp / "a\\b"));  // already there
+  EXPECT_TRUE(KV_CreateDirectories(temp.File(" c \\\\d\\")));
+  EXPECT_TRUE(IsFolder(temp.File("c\\d")));
+  EXPECT_TRUE(KV_CreateDirectories(temp.File("a\\b")));  // already there
   EXPECT_TRUE(KV_CreateDirectories(""));
 }
 
 TEST(CreateDirectories, StopsAtFirstFailureKeepingWhatWasMade) {
   TempFolder temp;
   // A file where a folder should be.
-  ASSERT_TRUE(WriteFileBytes(temp / "file", "x"));
-  EXPECT_FALSE(KV_CreateDirectories(temp / "file\\deeper"));
-  EXPECT_TRUE(IsFile(temp / "file"));
+  ASSERT_TRUE(WriteFileBytes(temp.File("file"), "x"));
+  EXPECT_FALSE(KV_CreateDirectories(temp.File("file\\deeper")));
+  EXPECT_TRUE(IsFile(temp.File("file")));
   // A name the file system refuses, after two new folders.
-  EXPECT_FALSE(KV_CreateDirectories(temp / "new1\\new2\\bad?name\\x"));
-  EXPECT_TRUE(IsFolder(temp / "new1\\new2"));
-  EXPECT_FALSE(IsFolder(temp / "new1\\new2\\bad?name"));
+  EXPECT_FALSE(KV_CreateDirectories(temp.File("new1\\new2\\bad?name\\x")));
+  EXPECT_TRUE(IsFolder(temp.File("new1\\new2")));
+  EXPECT_FALSE(IsFolder(temp.File("new1\\new2\\bad?name")));
   // A drive that does not exist.
   EXPECT_FALSE(KV_CreateDirectories(UnmappedDrive() + "\\kvutils\\x"));
 }
 
 TEST(Files, CopyDeleteRemove) {
   TempFolder temp;
-  ASSERT_TRUE(WriteFileBytes(temp / "src", "new"));
-  ASSERT_TRUE(WriteFileBytes(temp / "dst", "old content"));
-  EXPECT_TRUE(KV_CopyFile(temp / "src", temp / "dst"));
-  EXPECT_EQ(ReadFileBytes(temp / "dst"), "new");
-  EXPECT_FALSE(KV_CopyFile(temp / "missing", temp / "dst2"));
-  EXPECT_FALSE(IsFile(temp / "dst2"));
+  ASSERT_TRUE(WriteFileBytes(temp.File("src"), "new"));
+  ASSERT_TRUE(WriteFileBytes(temp.File("dst"), "old content"));
+  EXPECT_TRUE(KV_CopyFile(temp.File("src"), temp.File("dst")));
+  EXPECT_EQ(ReadFileBytes(temp.File("dst")), "new");
+  EXPECT_FALSE(KV_CopyFile(temp.File("missing"), temp.File("dst2")));
+  EXPECT_FALSE(IsFile(temp.File("dst2")));
 
-  EXPECT_TRUE(KV_DeleteFile(temp / "dst"));
-  EXPECT_FALSE(IsFile(temp / "dst"));
-  EXPECT_FALSE(KV_DeleteFile(temp / "dst"));
-  EXPECT_TRUE(KV_RemoveFile((temp / "src").c_str()));
-  EXPECT_FALSE(IsFile(temp / "src"));
-  EXPECT_FALSE(KV_RemoveFile((temp / "src").c_str()));
+  EXPECT_TRUE(KV_DeleteFile(temp.File("dst")));
+  EXPECT_FALSE(IsFile(temp.File("dst")));
+  EXPECT_FALSE(KV_DeleteFile(temp.File("dst")));
+  EXPECT_TRUE(KV_RemoveFile((temp.File("src")).c_str()));
+  EXPECT_FALSE(IsFile(temp.File("src")));
+  EXPECT_FALSE(KV_RemoveFile((temp.File("src")).c_str()));
 }
 
 TEST(FileTimes, ReadsAllThreeEvenWhileFileIsHeld) {
   TempFolder temp;
-  const std::string path = temp / "timed";
+  const std::string path = temp.File("timed");
   ASSERT_TRUE(WriteFileBytes(path, "x"));
   FILETIME stamp;
   KV_UnixTimeToFileTime(1000000000, &stamp);
@@ -97,12 +97,12 @@ TEST(FileTimes, ReadsAllThreeEvenWhileFileIsHeld) {
 
   FILETIME untouched[3];
   for (FILETIME& t : untouched) t = {0x1234, 0x5678};
-  EXPECT_FALSE(KV_GetFileTimes((temp / "missing").c_str(), untouched));
+  EXPECT_FALSE(KV_GetFileTimes((temp.File("missing")).c_str(), untouched));
   for (const FILETIME& t : untouched) {
     EXPECT_EQ(t.dwLowDateTime, 0x1234u);
     EXPECT_EQ(t.dwHighDateTime, 0x5678u);
   }
-  EXPECT_EQ(KV_OpenFileForAttributes((temp / "missing").c_str(), false), INVALID_HANDLE_VALUE);
+  EXPECT_EQ(KV_OpenFileForAttributes((temp.File("missing")).c_str(), false), INVALID_HANDLE_VALUE);
 }
 
 TEST(UnixTimeToFileTime, Epochs) {
@@ -118,14 +118,14 @@ TEST(UnixTimeToFileTime, Epochs) {
 
 TEST(FileSize, SmallMissingAndBeyondTwoGigabytes) {
   TempFolder temp;
-  ASSERT_TRUE(WriteFileBytes(temp / "five", "12345"));
-  EXPECT_EQ(KV_GetFileSize((temp / "five").c_str()), 5);
-  EXPECT_EQ(KV_FileSizeText(temp / "five"), "5b");
-  EXPECT_EQ(KV_GetFileSize((temp / "missing").c_str()), 0);
-  EXPECT_EQ(KV_FileSizeText(temp / "missing"), "0b");
+  ASSERT_TRUE(WriteFileBytes(temp.File("five"), "12345"));
+  EXPECT_EQ(KV_GetFileSize((temp.File("five")).c_str()), 5);
+  EXPECT_EQ(KV_FileSizeText(temp.File("five")), "5b");
+  EXPECT_EQ(KV_GetFileSize((temp.File("missing")).c_str()), 0);
+  EXPECT_EQ(KV_FileSizeText(temp.File("missing")), "0b");
 
   // A sparse 5 GB file: the 32-bit size must not wrap to a small positive number.
-  const std::string big = temp / "big";
+  const std::string big = temp.File("big");
   HANDLE file = CreateFileA(big.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
   ASSERT_NE(file, INVALID_HANDLE_VALUE);
   LARGE_INTEGER size;
@@ -149,17 +149,17 @@ TEST(SaveTextToFile, WritesCrLfLineEnds) {
       {"one line", "one line"},
   };
   for (const auto& c : cases) {
-    const std::string path = temp / "out.txt";
+    const std::string path = temp.File("out.txt");
     EXPECT_TRUE(KV_SaveTextToFile(c.first, path));
     EXPECT_EQ(ReadFileBytes(path), c.second);
   }
-  ASSERT_TRUE(WriteFileBytes(temp / "long.txt", std::string(1000, 'z')));
-  EXPECT_TRUE(KV_SaveTextToFile("short", temp / "long.txt"));  // truncated, not overlaid
-  EXPECT_EQ(ReadFileBytes(temp / "long.txt"), "short");
+  ASSERT_TRUE(WriteFileBytes(temp.File("long.txt"), std::string(1000, 'z')));
+  EXPECT_TRUE(KV_SaveTextToFile("short", temp.File("long.txt")));  // truncated, not overlaid
+  EXPECT_EQ(ReadFileBytes(temp.File("long.txt")), "short");
 
   EXPECT_FALSE(KV_SaveTextToFile("x", ""));
-  EXPECT_FALSE(KV_SaveTextToFile("x", temp / "no\\such\\folder\\x.txt"));
-  EXPECT_FALSE(KV_SaveTextToFile("x", temp.path()));
+  EXPECT_FALSE(KV_SaveTextToFile("x", temp.File("no\\such\\folder\\x.txt")));
+  EXPECT_FALSE(KV_SaveTextToFile("x", temp.Path() + "\\"));
 }
 
 std::string g_fakeModule;
@@ -183,6 +183,18 @@ TEST(ExeDirectory, ProgramFolderWithOneTrailingBackslash) {
   EXPECT_EQ(KV_GetExeDirectory("Books"), "C:\\" + std::string(300, 'd') + "\\Books\\");
   KV_SetModuleFileNameQuery(nullptr);
   EXPECT_EQ(KV_GetExeDirectory(), expected);
+}
+
+// The tests' own temporary folder: a temp folder that cannot hold one ends the
+// search at once with an error instead of trying names for ever.
+TEST(TestTools, TempFolderThatCannotBeMadeFailsAtOnce) {
+  char saved[MAX_PATH + 1] = {};
+  const bool had = GetEnvironmentVariableA("TMP", saved, sizeof saved) > 0;
+  SetEnvironmentVariableA("TMP", (UnmappedDrive() + "\\nowhere\\").c_str());
+  EXPECT_THROW(TempFolder folder, std::runtime_error);
+  SetEnvironmentVariableA("TMP", had ? saved : nullptr);
+  TempFolder folder;
+  EXPECT_TRUE(IsFolder(folder.Path()));
 }
 
 }  // namespace

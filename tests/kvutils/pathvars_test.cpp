@@ -9,7 +9,7 @@
 #include "kvutils/Kvutils.h"
 #include "kvutils/Kvutils_mini.h"
 #include "kvutils/Kvutils_win_mini.h"
-#include "temp_folder.h"
+#include "file_checks.h"
 
 namespace {
 

@@ -9,6 +9,7 @@
 #include "platform/AppAutoRun.h"
 #include "platform/Seams.h"
 #include "platform/WavPlayer.h"
+#include "tests/support/TempFolder.h"
 
 namespace {
 
@@ -24,32 +25,6 @@ std::vector<char> MakeWav(uint32_t samples) {
   wav.insert(wav.end(), samples, char(0x80));
   return wav;
 }
-
-class TempFolder {
-public:
-  TempFolder() {
-    char base[MAX_PATH];
-    GetTempPathA(MAX_PATH, base);
-    path_ = std::string(base) + "orvane_sound_" + std::to_string(GetCurrentProcessId()) + "_" +
-            std::to_string(GetTickCount()) + "\\";
-    CreateDirectoryA(path_.c_str(), nullptr);
-  }
-  ~TempFolder() {
-    for (const std::string& f : files_) DeleteFileA(f.c_str());
-    RemoveDirectoryA(path_.c_str());
-  }
-  std::string Write(const std::string& name, const std::vector<char>& bytes) {
-    std::string full = path_ + name;
-    std::ofstream(full, std::ios::binary).write(bytes.data(), bytes.size());
-    files_.push_back(full);
-    return full;
-  }
-  const std::string& Path() const { return path_; }
-
-private:
-  std::string path_;
-  std::vector<std::string> files_;
-};
 
 struct MessageBoxRecorder {
   MessageBoxRecorder() {
@@ -71,7 +46,7 @@ TEST(WavPlayer, UploadTakesTheFileAndKeepsTheOldSoundOnFailure) {
   MessageBoxRecorder boxes;
   TacWavPlayer player;
   std::vector<char> first = MakeWav(400), second = MakeWav(800);
-  std::string firstPath = folder.Write("first.wav", first);
+  std::string firstPath = folder.Write("first.wav", std::string(first.begin(), first.end()));
 
   ASSERT_TRUE(player.WaveSound.Upload(firstPath));
   EXPECT_EQ(player.WaveSound.Data(), first);
@@ -79,15 +54,16 @@ TEST(WavPlayer, UploadTakesTheFileAndKeepsTheOldSoundOnFailure) {
   EXPECT_TRUE(boxes.texts.empty());
 
   // A missing file and a folder cannot be read: one error box each, old sound kept.
-  EXPECT_FALSE(player.WaveSound.Upload(folder.Path() + "missing.wav"));
-  EXPECT_FALSE(player.WaveSound.Upload(folder.Path()));
+  EXPECT_FALSE(player.WaveSound.Upload(folder.File("missing.wav")));
+  EXPECT_FALSE(player.WaveSound.Upload(folder.Path() + "\\"));
   ASSERT_EQ(boxes.texts.size(), 2u);
   EXPECT_EQ(boxes.texts[0], "This file can not be uploaded.");
   EXPECT_TRUE(boxes.flags[0] & MB_ICONERROR);
   EXPECT_EQ(player.WaveSound.Data(), first);
   EXPECT_EQ(player.WaveSound.FileName(), firstPath);
 
-  ASSERT_TRUE(player.WaveSound.Upload(folder.Write("second.wav", second)));
+  ASSERT_TRUE(player.WaveSound.Upload(
+      folder.Write("second.wav", std::string(second.begin(), second.end()))));
   EXPECT_EQ(player.WaveSound.Data(), second);
 }
 

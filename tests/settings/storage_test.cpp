@@ -42,23 +42,12 @@ TEST(SettingsPlacement, TenFieldsOnly) {
   EXPECT_EQ(static_cast<UINT>(SW_SHOWNORMAL), wp.showCmd);
 }
 
-// A fresh folder under the temp path, removed with everything in it.
-class TempFolder {
- public:
-  TempFolder() : path_(MakeTempFolder("orvane_settings_")) {}
-  ~TempFolder() { RemoveTree(path_); }
-  const std::string& Path() const { return path_; }
-
- private:
-  std::string path_;
-};
-
 bool Exists(const std::string& path) { return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
 
 TEST(SettingsStorage, LoadAndSaveKeepUnknownSectionsAndKeys) {
   TempFolder dir;
   TrsIniData data;
-  data.FileName = dir.Path() + "Orvane.ini";
+  data.FileName = dir.File("Orvane.ini");
   TrsStorage storage;
   storage.StorageData = &data;
 
@@ -89,14 +78,14 @@ TEST(SettingsStorage, FailedSaveReportsAndLeavesTheOldFile) {
   storage.Section("A").Set("k", TrsValue::FromInt(1));
 
   // The folder is not created by a save.
-  data.FileName = dir.Path() + "missing\\Orvane.ini";
+  data.FileName = dir.File("missing\\Orvane.ini");
   std::string error;
   EXPECT_FALSE(storage.Save(&error));
   EXPECT_NE(std::string::npos, error.find("missing\\Orvane.ini")) << error;
-  EXPECT_FALSE(Exists(dir.Path() + "missing"));
+  EXPECT_FALSE(Exists(dir.File("missing")));
 
   // When the new text cannot be written, the old file stays whole.
-  data.FileName = dir.Path() + "Orvane.ini";
+  data.FileName = dir.File("Orvane.ini");
   WriteFileBytes(data.FileName, "[Old]\r\nk=1\r\n");
   ASSERT_TRUE(CreateDirectoryA((data.FileName + ".tmp").c_str(), nullptr));
   error.clear();
@@ -167,7 +156,7 @@ TEST(SettingsStorage, ByteOrderMarkedFilesAreRead) {
 TEST(SettingsStorage, UnreadableFileIsNeverOverwritten) {
   TempFolder dir;
   TrsIniData data;
-  data.FileName = dir.Path() + "Orvane.ini";
+  data.FileName = dir.File("Orvane.ini");
   WriteFileBytes(data.FileName, "[User]\r\nkept=1\r\n");
   TrsStorage storage;
   storage.StorageData = &data;

@@ -1,4 +1,4 @@
-// Helpers shared by the tests and the run-time benchmark: files and folders, message
+// Helpers shared by the tests and the run-time benchmark: files, temporary folders, message
 // pumping with a deadline, finding another process's windows, typing a shortcut, and
 // a started process that is always cleaned up. Header only; needs user32.
 #pragma once
@@ -10,6 +10,8 @@
 #include <iterator>
 #include <string>
 #include <vector>
+
+#include "TempFolder.h"
 
 // A build path (a Linux path under Wine) as a Windows path.
 inline std::string WindowsPath(std::string path) {
@@ -30,44 +32,6 @@ inline bool WriteFileBytes(const std::string& path, const std::string& bytes) {
   out << bytes;
   out.close();
   return !out.fail();
-}
-
-// Removes a folder (with or without its trailing backslash) and all in it, read-only
-// files too.
-inline void RemoveTree(std::string folder) {
-  if (!folder.empty() && folder.back() != '\\') folder += '\\';
-  WIN32_FIND_DATAA data;
-  HANDLE find = FindFirstFileA((folder + "*").c_str(), &data);
-  if (find != INVALID_HANDLE_VALUE) {
-    do {
-      const std::string name = data.cFileName;
-      if (name == "." || name == "..") continue;
-      const std::string path = folder + name;
-      if (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
-        RemoveTree(path);
-      } else {
-        SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_NORMAL);
-        DeleteFileA(path.c_str());
-      }
-    } while (FindNextFileA(find, &data));
-    FindClose(find);
-  }
-  RemoveDirectoryA(folder.c_str());
-}
-
-// A new folder under the temp folder, named after the prefix, this process and a
-// counter; returned with its trailing backslash.
-inline std::string MakeTempFolder(const char* prefix) {
-  static int counter = 0;
-  char base[MAX_PATH];
-  GetTempPathA(MAX_PATH, base);
-  for (;;) {
-    std::string folder = std::string(base) + prefix + std::to_string(GetCurrentProcessId()) + "_" +
-                         std::to_string(GetTickCount()) + "_" + std::to_string(++counter) + "\\";
-    if (CreateDirectoryA(folder.c_str(), nullptr) || GetLastError() != ERROR_ALREADY_EXISTS) {
-      return folder;
-    }
-  }
 }
 
 inline void PumpPending() {

@@ -10,29 +10,6 @@ namespace updtest {
 
 // ---- Files -------------------------------------------------------------------
 
-TempDir::TempDir() {
-  char base[MAX_PATH] = {0};
-  GetTempPathA(MAX_PATH, base);
-  static int counter = 0;
-  for (;;) {
-    char name[MAX_PATH];
-    std::snprintf(name, sizeof name, "%sorvane-update-%lu-%d", base, GetCurrentProcessId(),
-                  ++counter);
-    if (CreateDirectoryA(name, nullptr)) {
-      path_ = name;
-      break;
-    }
-  }
-}
-
-TempDir::~TempDir() { RemoveTree(path_); }
-
-std::string TempDir::Write(const std::string& name, const std::string& bytes) const {
-  const std::string path = File(name);
-  WriteFileBytes(path, bytes);
-  return path;
-}
-
 bool ReadFileBytes(const std::string& path, std::string* bytes) {
   FILE* in = std::fopen(path.c_str(), "rb");
   if (in == nullptr) return false;

@@ -8,25 +8,14 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/TempFolder.h"
+
 namespace updtest {
 
 using ::LoopbackHttpServer;
 
-// A fresh folder under the temp folder, removed with everything in it.
-class TempDir {
- public:
-  TempDir();
-  ~TempDir();
-  TempDir(const TempDir&) = delete;
-  TempDir& operator=(const TempDir&) = delete;
-  // The folder without trailing backslash.
-  const std::string& path() const { return path_; }
-  std::string File(const std::string& name) const { return path_ + "\\" + name; }
-  std::string Write(const std::string& name, const std::string& bytes) const;
-
- private:
-  std::string path_;
-};
+// The shared temporary folder.
+using TempDir = ::TempFolder;
 
 bool ReadFileBytes(const std::string& path, std::string* bytes);
 // Polls for the file (deadline in milliseconds); true when it appeared.

@@ -145,7 +145,7 @@ class BuiltInCheck : public ::testing::Test {
                                           "</Version>\n<VersionFileRemote>" +
                                           server_.Url(versionFilePath) + "</VersionFileRemote>\n");
   }
-  std::string Folder() const { return program_.path() + "\\"; }
+  std::string Folder() const { return program_.Path() + "\\"; }
 
   LoopbackHttpServer server_;
   TempDir program_;

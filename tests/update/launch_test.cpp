@@ -102,7 +102,7 @@ TEST(RedirectFile, NothingWrittenWithoutTheAllUsersFolder) {
   TempDir cwd;
   char previous[MAX_PATH] = {0};
   GetCurrentDirectoryA(MAX_PATH, previous);
-  SetCurrentDirectoryA(cwd.path().c_str());
+  SetCurrentDirectoryA(cwd.Path().c_str());
   KV_SetSpecialFolderLookup(NoShellFolders);
   const bool written = KV_WriteUpdaterRedirectFile(UniqueName("OrvaneTest"), "C:\\x\\");
   KV_SetSpecialFolderLookup(nullptr);
@@ -114,46 +114,46 @@ TEST(RedirectFile, NothingWrittenWithoutTheAllUsersFolder) {
 TEST(FindUpdater, ProbesEveryCandidateOnDisk) {
   FakeMachineKey machine;
   TempDir hint, installed, program;
-  EXPECT_EQ("", KV_FindUpdaterExe(program.path(), ""));
+  EXPECT_EQ("", KV_FindUpdaterExe(program.Path(), ""));
 
   // A folder of that name is no updater; a missing network path neither.
   CreateDirectoryA(program.File("VmUppdater.exe").c_str(), nullptr);
-  EXPECT_EQ("", KV_FindUpdaterExe(program.path(), "\\\\nohost\\share\\VmUppdater.exe"));
+  EXPECT_EQ("", KV_FindUpdaterExe(program.Path(), "\\\\nohost\\share\\VmUppdater.exe"));
 
   program.Write("dorevazod.exe", "x");
-  EXPECT_EQ(program.path() + "\\dorevazod.exe", KV_FindUpdaterExe(program.path(), ""));
+  EXPECT_EQ(program.Path() + "\\dorevazod.exe", KV_FindUpdaterExe(program.Path(), ""));
   // The program folder arrives with its trailing backslash: the doubled one stays.
-  EXPECT_EQ(program.path() + "\\\\dorevazod.exe", KV_FindUpdaterExe(program.path() + "\\", ""));
+  EXPECT_EQ(program.Path() + "\\\\dorevazod.exe", KV_FindUpdaterExe(program.Path() + "\\", ""));
 
   installed.Write("dorevazod.exe", "x");
-  machine.SetInstallLocation(installed.path() + "\\");
-  EXPECT_EQ(installed.path() + "\\dorevazod.exe", KV_FindUpdaterExe(program.path(), ""));
+  machine.SetInstallLocation(installed.Path() + "\\");
+  EXPECT_EQ(installed.Path() + "\\dorevazod.exe", KV_FindUpdaterExe(program.Path(), ""));
   installed.Write("VmUppdater.exe", "x");
-  EXPECT_EQ(installed.path() + "\\VmUppdater.exe", KV_FindUpdaterExe(program.path(), ""));
+  EXPECT_EQ(installed.Path() + "\\VmUppdater.exe", KV_FindUpdaterExe(program.Path(), ""));
 
   // The hint wins: as a file and as a folder.
   const std::string hinted = hint.Write("custom.exe", "x");
-  EXPECT_EQ(hinted, KV_FindUpdaterExe(program.path(), hinted));
+  EXPECT_EQ(hinted, KV_FindUpdaterExe(program.Path(), hinted));
   hint.Write("dorevazod.exe", "x");
-  EXPECT_EQ(installed.path() + "\\VmUppdater.exe", KV_FindUpdaterExe(program.path(), hint.path()));
-  EXPECT_EQ(hint.path() + "\\dorevazod.exe",
-            KV_FindUpdaterExeNamed(program.path(), hint.path(), "dorevazod.exe"));
+  EXPECT_EQ(installed.Path() + "\\VmUppdater.exe", KV_FindUpdaterExe(program.Path(), hint.Path()));
+  EXPECT_EQ(hint.Path() + "\\dorevazod.exe",
+            KV_FindUpdaterExeNamed(program.Path(), hint.Path(), "dorevazod.exe"));
 }
 
 TEST(RunUpdateCheck, StartsTheInstalledUpdaterWithItsCommandLine) {
   FakeMachineKey machine;
   TempDir installed, program;
   ASSERT_TRUE(CopyFileA(FakeUpdater().c_str(), installed.File("dorevazod.exe").c_str(), FALSE));
-  machine.SetInstallLocation(installed.path() + "\\");
+  machine.SetInstallLocation(installed.Path() + "\\");
 
-  EXPECT_TRUE(KV_RunUpdateCheck("Orvane", nullptr, program.path() + "\\", "", "-show", "a", false));
+  EXPECT_TRUE(KV_RunUpdateCheck("Orvane", nullptr, program.Path() + "\\", "", "-show", "a", false));
   UpdaterRun run;
   ASSERT_TRUE(WaitForUpdater(installed, &run));
   EXPECT_EQ(installed.File("dorevazod.exe"), run.module);
   EXPECT_TRUE(EndsWith(run.commandLine,
-                       " -show -check -closexits \"-scandir=" + program.path() + "\""))
+                       " -show -check -closexits \"-scandir=" + program.Path() + "\""))
       << run.commandLine;
-  EXPECT_EQ(program.path(), run.folder);
+  EXPECT_EQ(program.Path(), run.folder);
 }
 
 TEST(RunUpdateCheck, PrefersVmUppdaterInTheProgramFolder) {
@@ -161,12 +161,12 @@ TEST(RunUpdateCheck, PrefersVmUppdaterInTheProgramFolder) {
   ASSERT_TRUE(CopyFileA(FakeUpdater().c_str(), program.File("VmUppdater.exe").c_str(), FALSE));
   ASSERT_TRUE(CopyFileA(FakeUpdater().c_str(), program.File("dorevazod.exe").c_str(), FALSE));
   const std::string startup = "-shownew -nothingexit -dontoffervmupdaterpage -silenterror";
-  EXPECT_TRUE(KV_RunUpdateCheck("Orvane", nullptr, program.path() + "\\", "", startup, "a", false));
+  EXPECT_TRUE(KV_RunUpdateCheck("Orvane", nullptr, program.Path() + "\\", "", startup, "a", false));
   UpdaterRun run;
   ASSERT_TRUE(WaitForUpdater(program, &run));
   EXPECT_TRUE(EndsWith(run.module, "VmUppdater.exe")) << run.module;
   EXPECT_TRUE(EndsWith(run.commandLine, " " + startup + " -check -closexits \"-scandir=" +
-                                            program.path() + "\""))
+                                            program.Path() + "\""))
       << run.commandLine;
 }
 
@@ -182,10 +182,10 @@ TEST(RunUpdateCheck, SwitchesFolderAndCaptionAsPassedToTheShell) {
   struct Case {
     std::string folder, switches, parameters, directory;
   } cases[] = {
-      {program.path() + "\\", "", "-check -closexits \"-scandir=" + program.path() + "\"",
-       program.path()},
-      {program.path() + "/", "-show", "-show -check -closexits \"-scandir=" + program.path() + "\"",
-       program.path()},
+      {program.Path() + "\\", "", "-check -closexits \"-scandir=" + program.Path() + "\"",
+       program.Path()},
+      {program.Path() + "/", "-show", "-show -check -closexits \"-scandir=" + program.Path() + "\"",
+       program.Path()},
   };
   for (const Case& c : cases) {
     ShellRecorder::calls.clear();
@@ -219,7 +219,7 @@ TEST(RunUpdateCheck, BuiltInCheckWhenForcedMissingOrNotStarted) {
 
   // Forced: the shell is not asked; an empty caption and no update-info file show nothing.
   updtest::DialogSeen seen = updtest::RunWatchingDialog([&] {
-    EXPECT_FALSE(KV_RunUpdateCheck("Orvane", nullptr, program.path(), "", "-show", "", true));
+    EXPECT_FALSE(KV_RunUpdateCheck("Orvane", nullptr, program.Path(), "", "-show", "", true));
   });
   EXPECT_TRUE(ShellRecorder::calls.empty());
   EXPECT_FALSE(seen.shown);
@@ -227,7 +227,7 @@ TEST(RunUpdateCheck, BuiltInCheckWhenForcedMissingOrNotStarted) {
   // The shell refuses (result 32 or less): the built-in check reports instead.
   ShellRecorder::shellResult = 2;
   seen = updtest::RunWatchingDialog([&] {
-    EXPECT_FALSE(KV_RunUpdateCheck("Orvane", nullptr, program.path(), "", "-show -silenterror",
+    EXPECT_FALSE(KV_RunUpdateCheck("Orvane", nullptr, program.Path(), "", "-show -silenterror",
                                    "a", false));
   });
   EXPECT_EQ(1u, ShellRecorder::calls.size());
@@ -239,7 +239,7 @@ TEST(RunUpdateCheck, BuiltInCheckWhenForcedMissingOrNotStarted) {
   TempDir bare;
   ShellRecorder::calls.clear();
   seen = updtest::RunWatchingDialog([&] {
-    EXPECT_FALSE(KV_RunUpdateCheck("", nullptr, bare.path(), "", "-show", "a", false));
+    EXPECT_FALSE(KV_RunUpdateCheck("", nullptr, bare.Path(), "", "-show", "a", false));
   });
   EXPECT_TRUE(ShellRecorder::calls.empty());
   EXPECT_EQ("Update Check", seen.title);

@@ -49,7 +49,7 @@ TEST(UpdateInfo, LastHitWinsAndOnlyWebPageDecidesTheResult) {
             "<VersionFileRemote>http://example.test/v.txt</VersionFileRemote>\r\n"
             "<Version>1.1</Version>\r\n");
   std::string web = "x", version = "x", remote = "x";
-  EXPECT_TRUE(KV_ReadUpdateInfo(dir.path(), &web, &version, &remote));
+  EXPECT_TRUE(KV_ReadUpdateInfo(dir.Path(), &web, &version, &remote));
   EXPECT_EQ("http://example.test/", web);
   EXPECT_EQ("1.1", version);
   EXPECT_EQ("http://example.test/v.txt", remote);
@@ -70,17 +70,17 @@ TEST(UpdateInfo, LastHitWinsAndOnlyWebPageDecidesTheResult) {
 TEST(UpdateInfo, SearchSkipsFoldersAndLeavesOutputsAloneWhenNone) {
   TempDir dir;
   std::string web = "keep", version = "keep", remote = "keep";
-  EXPECT_EQ("", KV_FindUpdateInfoFile(dir.path()));
-  EXPECT_FALSE(KV_ReadUpdateInfo(dir.path(), &web, &version, &remote));
+  EXPECT_EQ("", KV_FindUpdateInfoFile(dir.Path()));
+  EXPECT_FALSE(KV_ReadUpdateInfo(dir.Path(), &web, &version, &remote));
   EXPECT_EQ("keep", web);
 
   CreateDirectoryA(dir.File("a.vmupdate").c_str(), nullptr);
-  EXPECT_EQ("", KV_FindUpdateInfoFile(dir.path()));
+  EXPECT_EQ("", KV_FindUpdateInfoFile(dir.Path()));
   dir.Write("b.vmupdate", "<WebPage>w</WebPage>");
-  EXPECT_EQ(dir.File("b.vmupdate"), KV_FindUpdateInfoFile(dir.path()));
+  EXPECT_EQ(dir.File("b.vmupdate"), KV_FindUpdateInfoFile(dir.Path()));
   // A trailing backslash on the folder gives a doubled one, which Windows accepts.
-  EXPECT_EQ(dir.path() + "\\\\b.vmupdate", KV_FindUpdateInfoFile(dir.path() + "\\"));
-  EXPECT_TRUE(KV_ReadUpdateInfo(dir.path() + "\\", &web, &version, &remote));
+  EXPECT_EQ(dir.Path() + "\\\\b.vmupdate", KV_FindUpdateInfoFile(dir.Path() + "\\"));
+  EXPECT_TRUE(KV_ReadUpdateInfo(dir.Path() + "\\", &web, &version, &remote));
   EXPECT_EQ("w", web);
 }
 

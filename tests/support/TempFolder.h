@@ -1,0 +1,106 @@
+// The tests' temporary folders: a fresh folder under the temp folder for one
+// test, removed with everything in it. Header only on Windows; the native
+// sanitizer build gives the class its POSIX side (fuzz/native/TempFolder_posix.cpp).
+#pragma once
+
+#include <string>
+
+#ifdef _WIN32
+#include <windows.h>
+
+#include <stdexcept>
+#endif
+
+class TempFolder {
+ public:
+  // The folder's name begins with `prefix`. Throws when no folder can be made.
+  explicit TempFolder(const char* prefix = "orvane_test_");
+  ~TempFolder();
+  TempFolder(const TempFolder&) = delete;
+  TempFolder& operator=(const TempFolder&) = delete;
+
+  // The folder, without trailing backslash.
+  const std::string& Path() const { return path_; }
+  std::string File(const std::string& name) const { return path_ + "\\" + name; }
+  // Writes the bytes as given (no text-mode translation); returns the path.
+  std::string Write(const std::string& name, const std::string& bytes) const;
+  // Makes a sub-folder (its parent must exist); returns its path.
+  std::string MakeFolder(const std::string& name) const;
+
+ private:
+  std::string path_;
+};
+
+#ifdef _WIN32
+
+// Removes a folder (with or without its trailing backslash) and all in it,
+// read-only files too. A junction or link inside is never followed: only the
+// link itself is removed, never what it leads to.
+inline void RemoveTree(std::string folder) {
+  if (!folder.empty() && folder.back() != '\\') folder += '\\';
+  WIN32_FIND_DATAA data;
+  HANDLE find = FindFirstFileA((folder + "*").c_str(), &data);
+  if (find != INVALID_HANDLE_VALUE) {
+    do {
+      const std::string name = data.cFileName;
+      if (name == "." || name == "..") continue;
+      const std::string path = folder + name;
+      if (data.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) {
+        if (!RemoveDirectoryA(path.c_str())) DeleteFileA(path.c_str());
+      } else if (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
+        RemoveTree(path);
+      } else {
+        SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_NORMAL);
+        DeleteFileA(path.c_str());
+      }
+    } while (FindNextFileA(find, &data));
+    FindClose(find);
+  }
+  RemoveDirectoryA(folder.c_str());
+}
+
+// A new folder under the temp folder, named after the prefix, this process and a
+// counter; returned with its trailing backslash. Names already taken are passed
+// over a bounded number of times; any other failure ends the search at once.
+inline std::string MakeTempFolder(const char* prefix) {
+  static unsigned counter = 0;
+  char base[MAX_PATH + 1] = {};
+  if (GetTempPathA(MAX_PATH, base) == 0) throw std::runtime_error("no temp folder");
+  DWORD error = 0;
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    const std::string folder = std::string(base) + prefix + std::to_string(GetCurrentProcessId()) +
+                               "_" + std::to_string(GetTickCount()) + "_" +
+                               std::to_string(++counter) + "\\";
+    if (CreateDirectoryA(folder.c_str(), nullptr)) return folder;
+    error = GetLastError();
+    if (error != ERROR_ALREADY_EXISTS) break;
+  }
+  throw std::runtime_error(std::string("cannot make a temporary folder under ") + base +
+                           " (error " + std::to_string(error) + ")");
+}
+
+inline TempFolder::TempFolder(const char* prefix) : path_(MakeTempFolder(prefix)) {
+  path_.pop_back();
+}
+
+inline TempFolder::~TempFolder() { RemoveTree(path_); }
+
+inline std::string TempFolder::Write(const std::string& name, const std::string& bytes) const {
+  const std::string path = File(name);
+  HANDLE file = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                            FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file != INVALID_HANDLE_VALUE) {
+    DWORD written = 0;
+    WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
+    CloseHandle(file);
+  }
+  return path;
+}
+
+inline std::string TempFolder::MakeFolder(const std::string& name) const {
+  const std::string path = File(name);
+  CreateDirectoryA(path.c_str(), nullptr);
+  return path;
+}
+
+#endif  // _WIN32
