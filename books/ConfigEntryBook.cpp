@@ -27,7 +27,9 @@ bool ConfigEntryBook::IsEnabled() { return bookStore.enabled; }
 
 void ConfigEntryBook::Reload() {
   // A file that cannot be read now (locked, being written, broken) keeps the
-  // book as it is, and the old time makes the next change pass try again.
+  // book as it is. Only one that cannot even be opened gets the old time back,
+  // so the next change pass tries again; a broken one is read again once it
+  // changes, not before every quote.
   if (!bookStore.loaded) {
     if (CanOpenForReading(bookStore.path)) {
       bookStore.ResetQuotes();
@@ -40,7 +42,7 @@ void ConfigEntryBook::Reload() {
   BookStore fresh;
   fresh.path = bookStore.path;
   if (!fresh.LoadQuoteFile(bookStore.path.c_str(), true, true) || !fresh.loaded) {
-    lastWriteTime = previousWriteTime;
+    if (!CanOpenForReading(bookStore.path)) lastWriteTime = previousWriteTime;
     return;
   }
   bookStore.TakeReadFrom(fresh);

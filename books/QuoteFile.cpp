@@ -156,18 +156,18 @@ bool BookStore::LoadTextQuoteFile(const char* filePath, bool storeText, bool rea
         continue;
       }
       if (quoteCount == 0 && StartsWithHeaderTag(text)) {
-        if (line.length > text.size()) {
-          // Longer than a bounded read keeps: the meta data come from the
-          // whole line, as in a full load.
-          std::string whole;
-          if (!reader.ReadLineWhole(reader.LineStart(), whole)) {
+        // Every mode takes the meta data from the same bounded part of the
+        // line: a bounded read that kept less reads the line again.
+        if (line.length > text.size() && text.size() < books::kHeaderLineKeep) {
+          std::string again;
+          if (!reader.ReadLineAgain(reader.LineStart(), books::kHeaderLineKeep, again)) {
             ParseHeaderLine(std::string(text));
             stopped = true;
             break;
           }
-          ParseHeaderLine(std::move(whole));
+          ParseHeaderLine(std::move(again));
         } else {
-          ParseHeaderLine(std::string(text));
+          ParseHeaderLine(std::string(text.substr(0, books::kHeaderLineKeep)));
         }
         if (storeText || readAll) continue;
         stopped = true;

@@ -89,7 +89,7 @@ bool TextFileReader::Rewind() {
   return true;
 }
 
-bool TextFileReader::ReadLineWhole(long long start, std::string& line) {
+bool TextFileReader::ReadLineAgain(long long start, size_t keep, std::string& line) {
   if (file_ == nullptr || FileSeek(file_, start, SEEK_SET) != 0) return false;
   std::clearerr(file_);
   pos_ = end_ = 0;
@@ -97,7 +97,7 @@ bool TextFileReader::ReadLineWhole(long long start, std::string& line) {
   atEnd_ = failed_ = false;
   const size_t keepLimit = keepLimit_;
   LineBytesSink* sink = sink_;
-  keepLimit_ = static_cast<size_t>(-1);
+  keepLimit_ = keep;
   sink_ = nullptr;  // it saw these bytes already
   TextLine whole;
   bool read = false;

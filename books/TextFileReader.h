@@ -53,10 +53,10 @@ class TextFileReader {
   bool Next(TextLine& line);
   // Where the line last returned begins in the file.
   long long LineStart() const { return lineStart_; }
-  // Reads the line that begins at `start` (a LineStart) again, whole whatever
-  // the keep limit, and goes on after it. False when the file cannot be
-  // positioned or read there.
-  bool ReadLineWhole(long long start, std::string& line);
+  // Reads the line that begins at `start` (a LineStart) again, keeping up to
+  // `keep` bytes of it whatever the reader's own keep limit, and goes on after
+  // it. False when the file cannot be positioned or read there.
+  bool ReadLineAgain(long long start, size_t keep, std::string& line);
   // A read error ended the file early.
   bool Failed() const { return failed_; }
   // The file's size when it was opened; -1 when it cannot be told.
@@ -94,5 +94,7 @@ extern const bool* const kBlankTabCr;
 
 // Bytes kept of one line in header-only and count-only reads.
 constexpr size_t kBoundedLineKeep = 1u << 20;
+// A header line's meta data come from at most this much of it, in every mode.
+constexpr size_t kHeaderLineKeep = 16u << 20;
 
 }  // namespace books

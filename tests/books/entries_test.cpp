@@ -356,7 +356,7 @@ TEST_F(BookReload, DisabledBookIsNotTouchedUntilEnabled) {
   EXPECT_EQ(Items(book->bookStore.quotes), std::vector<std::string>{"four"});
 }
 
-TEST_F(BookReload, FailedReadKeepsTheQuotesAndIsTriedAgain) {
+TEST_F(BookReload, FailedReadKeepsTheQuotesUntilTheFileChanges) {
   // A collection opens but no longer parses: its reader fails after the open.
   const std::string collection = folder.Write(
       "Book.xwqs",
@@ -375,11 +375,13 @@ TEST_F(BookReload, FailedReadKeepsTheQuotesAndIsTriedAgain) {
   EXPECT_TRUE(store.loaded);
   EXPECT_EQ(Items(store.quotes), std::vector<std::string>{"kept"});
   EXPECT_EQ(store.quoteCount, 1);
-  // The file's time is unchanged since: only the failed read asks for another try.
+  // A file that opens but stays broken is not parsed again before every quote.
+  EXPECT_FALSE(books.ReloadChangedEntries());
+  EXPECT_EQ(Items(store.quotes), std::vector<std::string>{"kept"});
   WriteBytes(collection,
              "<ArrayOfQuotePage><QuotePage><Items><SelectableQuote><Text>new</Text>"
              "</SelectableQuote></Items></QuotePage></ArrayOfQuotePage>");
-  SetWriteTime(collection, kYear2020 + kDay);
+  SetWriteTime(collection, kYear2020 + 2 * kDay);
   EXPECT_TRUE(books.ReloadChangedEntries());
   EXPECT_EQ(Items(store.quotes), std::vector<std::string>{"new"});
 }

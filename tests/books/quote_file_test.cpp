@@ -211,22 +211,32 @@ TEST(QuoteFile, LongLinesKeepTheirCountsInBoundedReads) {
 }
 
 TEST(QuoteFile, LongHeaderLineGivesTheSameMetaDataInEveryMode) {
-  const std::string info(3 * 1024 * 1024 / 2, 'i');
-  const std::string header = "Orvane|Title|" + info + "|Caption|http://example.com/\r\n";
-  const std::string files[] = {"// c\n" + header + "a\nb\nc\n", header + "a\n%\nb\n%\nc\n"};
-  for (const std::string& bytes : files) {
-    struct Mode {
-      bool storeText, readAll;
-      int count;
-    } modes[] = {{false, false, 0}, {false, true, 3}, {true, true, 3}};
-    for (const Mode& mode : modes) {
-      BookStore store;
-      Read read = ReadAs("q.txt", bytes, mode.storeText, mode.readAll, &store);
-      EXPECT_EQ(read.count, mode.count);
-      EXPECT_EQ(store.GetTitle(), "Title");
-      EXPECT_TRUE(store.GetInfoText() == info);
-      EXPECT_EQ(store.GetLinkCaption(), "Caption");
-      EXPECT_EQ(store.GetLinkUrl(), "http://example.com/");
+  // Longer than a bounded read keeps: the whole line's meta data. Longer than
+  // the header bound: the bound's part of it, in every mode, the full load too.
+  const size_t bound = 16u << 20;
+  struct Case {
+    size_t infoSize;
+    bool linkKept;
+  } cases[] = {{3 * 1024 * 1024 / 2, true}, {bound + 1024, false}};
+  for (const Case& c : cases) {
+    const std::string info(c.infoSize, 'i');
+    const std::string header = "Orvane|Title|" + info + "|Caption|http://example.com/\r\n";
+    const std::string keptInfo = c.linkKept ? info : info.substr(0, bound - 13);
+    const std::string files[] = {"// c\n" + header + "a\nb\nc\n", header + "a\n%\nb\n%\nc\n"};
+    for (const std::string& bytes : files) {
+      struct Mode {
+        bool storeText, readAll;
+        int count;
+      } modes[] = {{false, false, 0}, {false, true, 3}, {true, true, 3}};
+      for (const Mode& mode : modes) {
+        BookStore store;
+        Read read = ReadAs("q.txt", bytes, mode.storeText, mode.readAll, &store);
+        EXPECT_EQ(read.count, mode.count);
+        EXPECT_EQ(store.GetTitle(), "Title");
+        EXPECT_TRUE(store.GetInfoText() == keptInfo) << c.infoSize << " " << store.GetInfoText().size();
+        EXPECT_EQ(store.GetLinkCaption(), c.linkKept ? "Caption" : "");
+        EXPECT_EQ(store.GetLinkUrl(), c.linkKept ? "http://example.com/" : "");
+      }
     }
   }
 }
