@@ -54,10 +54,11 @@ void TMainForm::ConstructProgram() {
   MarkStartUpStep("sounds and icons");
   // The tray icon is there from the start, with the window hidden in it.
   HandleNeeded();
+  MarkStartUpStep("main window");
   acTrayIcon.Create(Handle(), Application.Handle(), trayIcon ? trayIcon : bigIcon,
                     acTrayIcon.Hint());
   acTrayIcon.SetPopupMenu(&PopupMenuTray);
-  MarkStartUpStep("main window and tray icon");
+  MarkStartUpStep("tray icon");
 
   ProgramFolder = KV_GetExeDirectory();
   KV_AddTrailingSlash(ProgramFolder);

@@ -158,17 +158,7 @@ struct Memory {
   double privateMb = -1, workingSetMb = -1;
 };
 
-// Processor time the process used so far (user and kernel), in milliseconds: less
-// disturbed than the clock when the machine is busy.
-double CpuMs(HANDLE process) {
-  FILETIME created, exited, kernel, user;
-  if (!GetProcessTimes(process, &created, &exited, &kernel, &user)) return -1;
-  auto ms = [](const FILETIME& t) {
-    return static_cast<double>((static_cast<unsigned long long>(t.dwHighDateTime) << 32) | t.dwLowDateTime) /
-           10000.0;
-  };
-  return ms(kernel) + ms(user);
-}
+
 
 // Under Wine the pagefile figure is the process's private memory (as on Windows).
 Memory MemoryOf(HANDLE process) {
@@ -233,7 +223,7 @@ struct Subject {
   std::string commandLine;
   std::string folder;
   const char* windowClass;
-  std::vector<double> ms, cpuMs, privateMb, workingSetMb;
+  std::vector<double> ms, privateMb, workingSetMb;
 };
 
 // One start: time to idle and memory at idle; false when it never became ready.
@@ -242,11 +232,9 @@ bool StartOnce(Subject& subject) {
   double ms = StartAndWaitReady(process, subject.commandLine, subject.folder);
   bool ready = ms >= 0 && WindowOf(process.Pid(), subject.windowClass);
   Memory memory = MemoryOf(process.Handle());
-  double cpu = CpuMs(process.Handle());
   Stop(process, subject.windowClass);
   if (!ready) return false;
   subject.ms.push_back(ms);
-  subject.cpuMs.push_back(cpu);
   subject.privateMb.push_back(memory.privateMb);
   subject.workingSetMb.push_back(memory.workingSetMb);
   return true;
@@ -341,15 +329,15 @@ int main(int argc, char** argv) {
   // Start-up, interleaved so all see the same machine; the first round warms the caches.
   const std::string floorExe = "\"" + floor + "\"";
   std::vector<Subject> subjects = {
-      {"bare tray program (floor)", floorExe, floorFolder, "OrvaneTrayFloor", {}, {}, {}, {}},
-      {"Orvane, installed, shipped books", "\"" + shipped + "Orvane.exe\"", shipped, "OrvaneForm", {}, {}, {}, {}},
-      {"Orvane, 60 books, 20,000 quotes", "\"" + sixty + "Orvane.exe\"", sixty, "OrvaneForm", {}, {}, {}, {}},
-      {"Orvane, no books", "\"" + empty + "Orvane.exe\"", empty, "OrvaneForm", {}, {}, {}, {}},
+      {"bare tray program (floor)", floorExe, floorFolder, "OrvaneTrayFloor", {}, {}, {}},
+      {"Orvane, installed, shipped books", "\"" + shipped + "Orvane.exe\"", shipped, "OrvaneForm", {}, {}, {}},
+      {"Orvane, 60 books, 20,000 quotes", "\"" + sixty + "Orvane.exe\"", sixty, "OrvaneForm", {}, {}, {}},
+      {"Orvane, no books", "\"" + empty + "Orvane.exe\"", empty, "OrvaneForm", {}, {}, {}},
   };
   // The floor with one more library each: what loading that library alone costs.
   for (const char* library : {"comctl32.dll", "riched20.dll", "ole32.dll", "oleaut32.dll"}) {
     subjects.push_back({std::string("  floor + ") + library, floorExe + " " + library, floorFolder,
-                        "OrvaneTrayFloor", {}, {}, {}, {}});
+                        "OrvaneTrayFloor", {}, {}, {}});
   }
   std::vector<double> firstPopUp;
   for (int run = 0; run <= runs; ++run) {
@@ -360,7 +348,6 @@ int main(int argc, char** argv) {
       }
       if (run == 0) {
         subject.ms.clear();
-        subject.cpuMs.clear();
         subject.privateMb.clear();
         subject.workingSetMb.clear();
       }
@@ -376,16 +363,13 @@ int main(int argc, char** argv) {
   double largeLatency = PopUpLatency(million, popups);
 
   const Subject& bare = subjects[0];
-  const double fMs = Median(bare.ms), fCpu = Median(bare.cpuMs), fPrivate = Median(bare.privateMb);
-  std::printf("\nStart to idle (clock and processor time), private bytes and working set at idle"
-              " (medians of %d runs)\n", runs);
-  std::printf("  %-34s %8s %7s %8s %7s %11s %7s %11s\n", "", "ms", "x floor", "cpu ms", "x floor",
-              "private MB", "+floor", "work set MB");
+  const double fMs = Median(bare.ms), fPrivate = Median(bare.privateMb);
+  std::printf("\nStart to idle, private bytes and working set at idle (medians of %d runs)\n", runs);
+  std::printf("  %-34s %8s %7s %11s %7s %11s\n", "", "ms", "x floor", "private MB", "+floor", "work set MB");
   for (const Subject& subject : subjects) {
-    const double ms = Median(subject.ms), cpu = Median(subject.cpuMs), privateMb = Median(subject.privateMb);
-    std::printf("  %-34s %8.1f %7.2f %8.1f %7.2f %11.2f %+7.2f %11.2f\n", subject.label.c_str(), ms,
-                fMs > 0 ? ms / fMs : 0, cpu, fCpu > 0 ? cpu / fCpu : 0, privateMb, privateMb - fPrivate,
-                Median(subject.workingSetMb));
+    const double ms = Median(subject.ms), privateMb = Median(subject.privateMb);
+    std::printf("  %-34s %8.1f %7.2f %11.2f %+7.2f %11.2f\n", subject.label.c_str(), ms, fMs > 0 ? ms / fMs : 0,
+                privateMb, privateMb - fPrivate, Median(subject.workingSetMb));
   }
   const Subject& main = subjects[1];
   const double bookMb = static_cast<double>(shippedBytes) / 1048576.0;

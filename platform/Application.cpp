@@ -29,9 +29,7 @@ std::string TApplication::ExeName() const {
 
 void TApplication::Initialize() {
     if (handle_) return;
-    INITCOMMONCONTROLSEX icc{sizeof(icc), ICC_WIN95_CLASSES | ICC_STANDARD_CLASSES |
-                                              ICC_HOTKEY_CLASS | ICC_TAB_CLASSES};
-    InitCommonControlsEx(&icc);
+    // The common controls are registered with the first control's window (Controls.cpp).
     WNDCLASSEXA wc{};
     wc.cbSize = sizeof(wc);
     wc.lpfnWndProc = AppWindowProc;

@@ -14,6 +14,17 @@ int g_nextId = 1000;
 // The control whose window is being created: WM_MEASUREITEM arrives before it is attached.
 TWinControl* g_creating = nullptr;
 
+// Registers the common controls' window classes (loading their library) once, before the
+// first control's window: a program that never shows a control never loads it.
+void NeedCommonControls() {
+    static const bool done = [] {
+        INITCOMMONCONTROLSEX icc{sizeof(icc), ICC_WIN95_CLASSES | ICC_STANDARD_CLASSES |
+                                                  ICC_HOTKEY_CLASS | ICC_TAB_CLASSES};
+        return InitCommonControlsEx(&icc) != FALSE;
+    }();
+    (void)done;
+}
+
 }  // namespace
 
 TShiftState ShiftStateFromMouseFlags(WPARAM wParam) {
@@ -183,6 +194,7 @@ HWND FormTooltip(TWinControl* control) {
     if (!form || !form->Handle()) return nullptr;
     HWND tip = static_cast<HWND>(GetPropA(form->Handle(), "OrvaneTips"));
     if (!tip) {
+        NeedCommonControls();
         tip = CreateWindowExA(WS_EX_TOPMOST, TOOLTIPS_CLASSA, nullptr,
                               WS_POPUP | TTS_ALWAYSTIP | TTS_NOPREFIX, CW_USEDEFAULT,
                               CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, form->Handle(), nullptr,
@@ -289,6 +301,7 @@ HWND TWinControl::CreateWindowHandle(HWND parentWindow) {
 
 HWND TWinControl::CreateChild(HWND parentWindow, const char* className, DWORD style,
                               DWORD exStyle, const std::string& text) {
+    NeedCommonControls();
     style |= WS_CHILD | WS_CLIPSIBLINGS;
     if (visible_) style |= WS_VISIBLE;
     if (!enabled_) style |= WS_DISABLED;

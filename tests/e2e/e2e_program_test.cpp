@@ -132,17 +132,19 @@ TEST_F(ProgramTest, RunsFromTheTrayPastesSavesAndRestarts) {
     EXPECT_FALSE(exStyle & WS_EX_APPWINDOW) << name;
   }
   EXPECT_TRUE(GetWindow(form, GW_OWNER)) << "an owned window gets no taskbar button";
-  // The tray waits without the quote window's controls and the rich edit's library:
-  // they come with the first pop-up.
+  // The tray waits without the quote window's controls, the rich edit's library and
+  // the common controls: they come with the first pop-up.
   EXPECT_EQ(GetWindow(form, GW_CHILD), nullptr);
   ASSERT_TRUE(HasLibrary(orvane.Handle(), "user32.dll"));
   EXPECT_FALSE(HasLibrary(orvane.Handle(), "riched20.dll"));
+  EXPECT_FALSE(HasLibrary(orvane.Handle(), "comctl32.dll"));
 
   // The pop-up hotkey shows a quote from the books; pressed again it hides it.
   PressShortcut(kPopupShortcut);
   ASSERT_TRUE(PumpUntil([&] { return IsWindowVisible(form) != FALSE; }, 15000));
   HWND quote = ChildOfClass(form, "RichEdit20A");
   ASSERT_TRUE(quote);
+  EXPECT_TRUE(HasLibrary(orvane.Handle(), "comctl32.dll"));
   EXPECT_TRUE(HoldsAQuote(WindowText(quote))) << WindowText(quote);
   PressShortcut(kPopupShortcut);
   ASSERT_TRUE(PumpUntil([&] { return !IsWindowVisible(form); }, 15000));
