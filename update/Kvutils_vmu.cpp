@@ -4,6 +4,7 @@
 
 #include <shellapi.h>
 
+#include <algorithm>
 #include <cstdio>
 
 #include "kvutils/Kvutils.h"
@@ -51,6 +52,87 @@ void ShowMessageBox(HWND owner, const std::string& text, const std::string& capt
 bool IsAbsoluteFolder(const std::string& path) {
   if (path.size() >= 3 && path[1] == ':' && (path[2] == '\\' || path[2] == '/')) return true;
   return path.size() >= 3 && path[0] == '\\' && path[1] == '\\';
+}
+
+// Where a child window sits, in its dialog's client coordinates.
+RECT ChildRect(HWND dialog, HWND child) {
+  RECT r;
+  GetWindowRect(child, &r);
+  MapWindowPoints(nullptr, dialog, reinterpret_cast<POINT*>(&r), 2);
+  return r;
+}
+
+void PlaceChild(HWND child, const RECT& r) {
+  SetWindowPos(child, nullptr, r.left, r.top, r.right - r.left, r.bottom - r.top,
+               SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+// Height of one line of an edit control and, when asked, of its whole text
+// wrapped as the control wraps it, in pixels.
+void MeasureEditText(HWND edit, int* lineHeight, int* textHeight) {
+  HDC dc = GetDC(edit);
+  HGDIOBJ old = SelectObject(dc, reinterpret_cast<HGDIOBJ>(SendMessageA(edit, WM_GETFONT, 0, 0)));
+  TEXTMETRICA metrics;
+  GetTextMetricsA(dc, &metrics);
+  *lineHeight = metrics.tmHeight;
+  if (textHeight != nullptr) {
+    RECT format;
+    SendMessageA(edit, EM_GETRECT, 0, reinterpret_cast<LPARAM>(&format));
+    const int length = GetWindowTextLengthA(edit);
+    std::string text(static_cast<size_t>(length) + 1, '\0');
+    GetWindowTextA(edit, &text[0], length + 1);
+    RECT r = {0, 0, format.right - format.left, 0};
+    DrawTextA(dc, text.c_str(), length, &r,
+              DT_CALCRECT | DT_WORDBREAK | DT_EDITCONTROL | DT_NOPREFIX | DT_EXPANDTABS);
+    // The control's own wrapping may take a line more than the measurement.
+    const int lines = static_cast<int>(SendMessageA(edit, EM_GETLINECOUNT, 0, 0));
+    *textHeight = std::max<int>(r.bottom - r.top, lines * metrics.tmHeight);
+  }
+  SelectObject(dc, old);
+  ReleaseDC(edit, dc);
+}
+
+// The message shows whole: it grows to its text and the body below gives up the
+// room (keeping a few lines of its own); a message longer still scrolls.
+void FitMessageToText(HWND dialog) {
+  HWND message = GetDlgItem(dialog, IDC_KV_MESSAGE);
+  HWND label = GetDlgItem(dialog, IDC_KV_WHATSNEW_LABEL);
+  HWND body = GetDlgItem(dialog, IDC_KV_BODY);
+  if (message == nullptr || label == nullptr || body == nullptr) return;
+  int lineHeight = 0;
+  int textHeight = 0;
+  MeasureEditText(message, &lineHeight, &textHeight);
+  RECT format;
+  SendMessageA(message, EM_GETRECT, 0, reinterpret_cast<LPARAM>(&format));
+  const int extra = textHeight - (format.bottom - format.top);
+  if (extra <= 0) return;
+  RECT m = ChildRect(dialog, message);
+  RECT l = ChildRect(dialog, label);
+  RECT b = ChildRect(dialog, body);
+  int bodyLine = 0;
+  MeasureEditText(body, &bodyLine, nullptr);
+  const int spare = std::max(0, static_cast<int>(b.bottom - b.top) - 4 * bodyLine - 4);
+  const int grow = std::min(extra, spare);
+  m.bottom += grow;
+  OffsetRect(&l, 0, grow);
+  b.top += grow;
+  PlaceChild(message, m);
+  PlaceChild(label, l);
+  PlaceChild(body, b);
+  if (grow == extra) return;
+  // An edit control takes its scroll bar only when it is made: make it anew.
+  const LONG style = GetWindowLongA(message, GWL_STYLE) | WS_VSCROLL;
+  HWND scrolling = CreateWindowExA(
+      GetWindowLongA(message, GWL_EXSTYLE), "EDIT", "", static_cast<DWORD>(style), m.left, m.top,
+      m.right - m.left, m.bottom - m.top, dialog,
+      reinterpret_cast<HMENU>(static_cast<INT_PTR>(IDC_KV_MESSAGE)),
+      reinterpret_cast<HINSTANCE>(GetWindowLongPtrA(dialog, GWLP_HINSTANCE)), nullptr);
+  if (scrolling == nullptr) return;
+  SendMessageA(scrolling, WM_SETFONT, SendMessageA(message, WM_GETFONT, 0, 0), FALSE);
+  SetWindowTextA(scrolling, dlgMessage.c_str());
+  // The same place in the tab order.
+  SetWindowPos(scrolling, message, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+  DestroyWindow(message);
 }
 
 const char kUpdaterUninstallKey[] =
@@ -260,6 +342,7 @@ INT_PTR CALLBACK UpdateDialogProc(HWND dialog, UINT msg, WPARAM wParam, LPARAM /
       SetDlgItemTextA(dialog, IDC_KV_MESSAGE, dlgMessage.c_str());
       SetDlgItemTextA(dialog, IDC_KV_BODY, dlgBody.c_str());
       SetDlgItemTextA(dialog, IDC_KV_WHATSNEW_LABEL, "WHAT'S NEW:");
+      FitMessageToText(dialog);
       ShowWindow(GetDlgItem(dialog, IDC_KV_DONE), SW_SHOW);
       ShowWindow(GetDlgItem(dialog, IDC_KV_WEB_PAGE), dlgWebPageUrl.empty() ? SW_HIDE : SW_SHOW);
       ShowWindow(GetDlgItem(dialog, IDC_KV_UPDATER_PAGE),

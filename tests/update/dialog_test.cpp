@@ -113,6 +113,90 @@ TEST(UpdateDialog, ResultsOfOkAndDone) {
   }
 }
 
+// What the message area shows of its text, read back from the real dialog.
+struct MessageFit {
+  int textHeight = 0;  // the text as the control's font lays it out in its width
+  int shownHeight = 0;  // the control's formatting area
+  int lineHeight = 0;
+  bool scrolls = false;
+  RECT message{}, label{}, body{}, done{};
+  RECT designedBody{};  // where the template puts the body
+};
+
+RECT ItemRect(HWND dialog, int id) {
+  RECT r;
+  GetWindowRect(GetDlgItem(dialog, id), &r);
+  MapWindowPoints(nullptr, dialog, reinterpret_cast<POINT*>(&r), 2);
+  return r;
+}
+
+MessageFit ShowAndMeasure(const std::string& message) {
+  ShellRecorder recorder;
+  MessageFit fit;
+  RunWatchingDialog([&] { KV_ShowUpdateDialog("http://web.test/", "", "", "T", message, "B"); },
+                    [&](HWND dialog) {
+                      HWND edit = GetDlgItem(dialog, IDC_KV_MESSAGE);
+                      RECT format;
+                      SendMessageA(edit, EM_GETRECT, 0, reinterpret_cast<LPARAM>(&format));
+                      HDC dc = GetDC(edit);
+                      HGDIOBJ old = SelectObject(
+                          dc, reinterpret_cast<HGDIOBJ>(SendMessageA(edit, WM_GETFONT, 0, 0)));
+                      RECT r = {0, 0, format.right - format.left, 0};
+                      DrawTextA(dc, message.c_str(), static_cast<int>(message.size()), &r,
+                                DT_CALCRECT | DT_WORDBREAK | DT_EDITCONTROL | DT_NOPREFIX);
+                      TEXTMETRICA metrics;
+                      GetTextMetricsA(dc, &metrics);
+                      SelectObject(dc, old);
+                      ReleaseDC(edit, dc);
+                      fit.lineHeight = metrics.tmHeight;
+                      fit.textHeight = r.bottom - r.top;
+                      fit.shownHeight = format.bottom - format.top;
+                      fit.scrolls = (GetWindowLongA(edit, GWL_STYLE) & WS_VSCROLL) != 0;
+                      fit.message = ItemRect(dialog, IDC_KV_MESSAGE);
+                      fit.label = ItemRect(dialog, IDC_KV_WHATSNEW_LABEL);
+                      fit.body = ItemRect(dialog, IDC_KV_BODY);
+                      fit.done = ItemRect(dialog, IDC_KV_DONE);
+                      // As the dialog manager maps it: place and size each on their own.
+                      RECT designed = {7, 42, 376, 151};
+                      MapDialogRect(dialog, &designed);
+                      fit.designedBody = {designed.left, designed.top,
+                                          designed.left + designed.right,
+                                          designed.top + designed.bottom};
+                      Command(dialog, IDC_KV_DONE);
+                    });
+  return fit;
+}
+
+TEST(UpdateDialog, MessageShowsWhole) {
+  const std::string address = "http://updates.example.test/orvane/version-file.txt";
+  const MessageFit shortFit = ShowAndMeasure("You can visit the web page and check for updates manually.");
+  const std::string failed = "Could not download internet version file for Orvane at " + address +
+                             "?mirror=2 (originally " + address + " before redirect)\r\n\r\n" +
+                             "You can visit the web page and check for updates manually.";
+  const MessageFit fit = ShowAndMeasure(failed);
+  EXPECT_GE(fit.shownHeight, fit.textHeight);
+  EXPECT_FALSE(fit.scrolls);
+  // The body gives up the room and the layout stays in order.
+  EXPECT_LE(fit.message.bottom, fit.label.top);
+  EXPECT_LE(fit.label.bottom, fit.body.top);
+  EXPECT_LT(fit.body.top, fit.body.bottom);
+  EXPECT_LE(fit.body.bottom, fit.done.top);
+  EXPECT_EQ(fit.designedBody.bottom, fit.body.bottom);
+  // A short message keeps the designed layout.
+  EXPECT_GE(shortFit.shownHeight, shortFit.textHeight);
+  EXPECT_EQ(shortFit.designedBody.top, shortFit.body.top);
+  EXPECT_EQ(shortFit.designedBody.bottom, shortFit.body.bottom);
+
+  // Far more than the dialog holds: the message scrolls, the body keeps some lines.
+  std::string endless;
+  for (int i = 0; i < 80; ++i) endless += "Line " + std::to_string(i) + "\r\n";
+  const MessageFit huge = ShowAndMeasure(endless);
+  EXPECT_TRUE(huge.scrolls);
+  EXPECT_LE(huge.message.bottom, huge.label.top);
+  EXPECT_GE(huge.body.bottom - huge.body.top, 3 * huge.lineHeight);
+  EXPECT_EQ(huge.designedBody.bottom, huge.body.bottom);
+}
+
 // ---- Built-in check: what the user sees -------------------------------------------
 
 struct Report {
