@@ -17,6 +17,7 @@
 
 #include <windows.h>
 
+#include <functional>
 #include <string>
 
 #include "books/ConfigEntryBook.h"
@@ -260,5 +261,16 @@ class TMainForm : public TForm {
 
 // Keeps the application's own window off the taskbar and hidden.
 void StopAppWindowFromAppearingOnTaskbar();
+
+// How the main form reaches the update check (the updater's redirect file and the
+// check itself); tests put their own in and call ResetUpdateCalls() after.
+struct TUpdateCalls {
+  std::function<bool(std::string name, std::string folder)> WriteRedirectFile;
+  std::function<bool(std::string name, HWND owner, std::string folder, std::string hint,
+                     std::string switches, std::string caption, bool forceBuiltIn)>
+      RunCheck;
+};
+TUpdateCalls& UpdateCalls();
+void ResetUpdateCalls();
 
 extern TMainForm* MainForm;

@@ -75,7 +75,7 @@ void TMainForm::ConstructProgram() {
   Application.OnMinimize = [this] { DoOnMinimize(); };
   DisplayName = "Orvane";
   HelpFileName = "Orvane.chm";
-  if (!PortableMode) KV_WriteUpdaterRedirectFile(DisplayName, ProgramFolder);
+  if (!PortableMode) UpdateCalls().WriteRedirectFile(DisplayName, ProgramFolder);
   MarkStartUpStep("folders, user quote file, settings location");
 }
 
@@ -177,8 +177,15 @@ void TMainForm::FormCloseQuery(TComponent*, bool& canClose) {
 void TMainForm::ItemCheckForUpdatesClick(TComponent*) { CheckForUpdates("-show"); }
 
 void TMainForm::CheckForUpdates(std::string switches) {
-  KV_RunUpdateCheck(DisplayName, Handle(), ProgramFolder, "", switches, "a", false);
+  UpdateCalls().RunCheck(DisplayName, Handle(), ProgramFolder, "", switches, "a", false);
 }
+
+TUpdateCalls& UpdateCalls() {
+  static TUpdateCalls calls{KV_WriteUpdaterRedirectFile, KV_RunUpdateCheck};
+  return calls;
+}
+
+void ResetUpdateCalls() { UpdateCalls() = TUpdateCalls{KV_WriteUpdaterRedirectFile, KV_RunUpdateCheck}; }
 
 void StopAppWindowFromAppearingOnTaskbar() {
   HWND appWindow = Application.Handle();
