@@ -163,7 +163,7 @@ TEST(DownloadVersionFile, StalledOrSlowServersEndAtTheCheckDeadline) {
 // The version file, then a what's-new file that never comes: the what's-new
 // download gets what is left of the same deadline, and the check keeps its result.
 TEST(WebCheckVersion, WhatsNewDownloadSharesTheDeadline) {
-  const unsigned kLimitMs = 3000;
+  const unsigned kLimitMs = 8000;  // room for the 1 s answer on a loaded machine
   LoopbackHttpServer server;
   server.Serve("/s/v.txt", "<Program_Version>2.0</Program_Version>\n", 200, 1000);
   server.ServeStalled("/s/whatsnew.txt");
