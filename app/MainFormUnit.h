@@ -177,7 +177,11 @@ class TMainForm : public TForm {
   void ApplyDisplayFont();
 
   // ---- Fitting and placement --------------------------------------------------
+  // Fits to what the edit holds, measuring the live edit (it re-wraps at each step).
   void FitWindowToQuote();
+  // Fits to `text` before it goes into the (empty) edit, laid out off-screen in the
+  // edit's font: the same sizes at the cost of one measurement per font size.
+  void FitWindowToText(const std::string& text);
   void ExpandWindowToText();
   bool TextOverflowsWindow();
   void PositionWindow();

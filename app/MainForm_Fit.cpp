@@ -1,6 +1,7 @@
 // Sizing the quote window to its text and placing it on the screen.
 #include "app/MainFormUnit.h"
 #include "app/OptionsFormUnit.h"
+#include "app/QuoteLayout.h"
 #include "app/WindowFit.h"
 #include "app/WindowPlacement.h"
 #include "platform/Monitors.h"
@@ -20,7 +21,44 @@ FitOptions ReadFitOptions(const TMainForm& form) {
   return o;
 }
 
+std::wstring Widen(const std::string& text) {
+  if (text.empty()) return std::wstring();
+  const int n = MultiByteToWideChar(CP_ACP, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
+  std::wstring wide(static_cast<size_t>(n > 0 ? n : 0), L'\0');
+  if (n > 0) MultiByteToWideChar(CP_ACP, 0, text.data(), static_cast<int>(text.size()), &wide[0], n);
+  return wide;
+}
+
+// The window and its edit as they are now; the margins without the scroll bar.
+QuoteWindowGeometry QuoteGeometry(TForm& form, TRichEdit& edit) {
+  QuoteWindowGeometry g;
+  g.formWidth = form.Width();
+  g.formHeight = form.Height();
+  g.minWidth = form.MinWidth();
+  g.minHeight = form.MinHeight();
+  // The system refuses a window larger than this (the form sets no maximum of its own).
+  g.maxWidth = GetSystemMetrics(SM_CXMAXTRACK);
+  g.maxHeight = GetSystemMetrics(SM_CYMAXTRACK);
+  g.editDW = form.Width() - edit.Width();
+  g.editDH = form.Height() - edit.Height();
+  g.scrollBarWidth = GetSystemMetrics(SM_CXVSCROLL);
+  TRichEditLayoutHost host(form, edit);
+  const int marginH = host.HorizontalMargin();  // creates the edit's window when missing
+  const bool bar = (GetWindowLongA(edit.Handle(), GWL_STYLE) & WS_VSCROLL) != 0;
+  g.marginH = marginH - (bar ? g.scrollBarWidth : 0);
+  g.marginV = host.VerticalMargin();
+  return g;
+}
+
 }  // namespace
+
+void TMainForm::FitWindowToText(const std::string& text) {
+  TEditTextMeasurer measurer(RichEditQuote.Font());
+  QuoteLayoutModel model(Widen(text), measurer, QuoteGeometry(*this, RichEditQuote), RichEditQuote.FontSize());
+  FitQuoteWindow(model, ReadFitOptions(*this), PrimaryWorkArea());
+  RichEditQuote.SetFontSize(model.FontSize());
+  SetBounds(Left(), Top(), model.FormWidth(), model.FormHeight());
+}
 
 void TMainForm::FitWindowToQuote() {
   TRichEditLayoutHost host(*this, RichEditQuote);

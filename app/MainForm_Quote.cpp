@@ -26,17 +26,17 @@ void TMainForm::PickRandomQuote() {
       },
       index);
 
-  std::string quote;
+  std::string_view quote;  // into the book: a quote may be as long as its file
   if (found >= 0) {
     ConfigEntryBook* entry = entries[static_cast<size_t>(found)];
     BookStore& book = entry->bookStore;
-    quote = book.GetQuote(index);
+    quote = book.QuoteView(index);
     BookTitle = book.GetTitle();
     BookLinkUrl = book.GetLinkUrl();
     BookLinkCaption = book.GetLinkCaption();
     CurrentBookEntry = entry;
   }
-  QuoteText = quote.empty() ? std::string(WelcomeText) : CleanQuoteEscapes(quote);
+  QuoteText = quote.empty() ? std::string(WelcomeText) : QuoteForDisplay(quote);
 
   DisplayQuote();
   ArmAutoPopUpTimer();
@@ -80,19 +80,23 @@ void TMainForm::DisplayQuote() {
     }
   } showAgain{*this, wasVisible};
 
+  // The window and font are fitted to the text before it goes into the empty edit,
+  // so the edit lays the text out once, at its final size.
   text = TrimAtOrBelowSpace(text);
   RichEditQuote.Clear();
   RichEditQuote.SetSelStart(0);
   ApplyDisplayFont();
-  RichEditQuote.SetSelText(text);
 
   const int dateMode = OptionsForm ? OptionsForm->RadioGroupDateTime.ItemIndex() : 0;
   if (dateMode == 0) DateLineHeight = 0;
   else if (dateMode == 1) DateLineHeight = 26;
   else if (dateMode == 2) DateLineHeight = 30;
 
-  FitWindowToQuote();
+  FitWindowToText(text);
   PositionWindow();
+  RichEditQuote.SetSelStart(0);
+  RichEditQuote.SelAttributes().Assign(RichEditQuote.Font());  // at the fitted size
+  RichEditQuote.SetSelText(text);
 
   if (dateMode == 1 || dateMode == 2) {
     const std::string date = DateLineText();

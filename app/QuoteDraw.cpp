@@ -38,3 +38,33 @@ std::string CleanQuoteEscapes(std::string text) {
   KV_ReplaceAll(text, "\\\\", "\\", false);
   return TrimAtOrBelowSpace(text);
 }
+
+std::string QuoteForDisplay(std::string_view stored, size_t limit) {
+  // Leading blanks and escaped line breaks and tabs become blanks that the trim drops:
+  // skip them here, so that a quote of nothing else but them is read to its end.
+  size_t begin = 0;
+  while (begin < stored.size()) {
+    const unsigned char c = static_cast<unsigned char>(stored[begin]);
+    if (c <= ' ') {
+      ++begin;
+    } else if (c == '\\' && begin + 1 < stored.size() && (stored[begin + 1] == 'n' || stored[begin + 1] == 't')) {
+      begin += 2;  // never after a backslash: what went before was skipped as a blank or an escape
+    } else {
+      break;
+    }
+  }
+  // The clean-up at most halves a text (a doubled backslash becomes one), so this
+  // much of the stored text gives more than `limit` bytes whenever there is more.
+  const std::string_view window = stored.substr(begin, 2 * limit + 2);
+  const bool more = begin + window.size() < stored.size();
+  std::string text = CleanQuoteEscapes(std::string(window));
+  if (!more && text.size() <= limit) return text;
+
+  const std::string mark = kCutQuoteMark;
+  const size_t keep = limit > mark.size() ? limit - mark.size() : 0;
+  const size_t nearBy = keep - keep / 4;  // a break in the last quarter is near enough
+  size_t cut = text.rfind('\n', keep);
+  if (cut == std::string::npos || cut < nearBy) cut = text.rfind(' ', keep);
+  if (cut == std::string::npos || cut < nearBy) cut = keep;
+  return TrimAtOrBelowSpace(text.substr(0, cut)) + mark;
+}

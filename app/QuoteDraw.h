@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <string>
+#include <string_view>
 
 // Source of 15-bit random values (0..32767): the C library's rand() through the seams.
 using QuoteRandom15 = std::function<int()>;
@@ -27,3 +28,15 @@ std::string TrimAtOrBelowSpace(const std::string& text);
 // backslash-t (not after a backslash) to three blanks, then a doubled backslash to
 // one; the result trimmed as TrimAtOrBelowSpace does.
 std::string CleanQuoteEscapes(std::string text);
+
+// The most of one quote that is shown (and copied): the edit lays out every byte
+// it holds each time, so a quote longer than any window can show is cut.
+constexpr size_t kShownQuoteLimit = 8 * 1024;
+// Marks a quote that was cut.
+constexpr const char* kCutQuoteMark = " [...]";
+
+// The display text of a stored quote, as CleanQuoteEscapes gives it, in at most
+// `limit` bytes: a longer text is cut at a line break near the limit (else at a
+// blank near it, else at the limit) and ends in kCutQuoteMark. Reads about the
+// first 2 x `limit` bytes of `stored`, however long it is.
+std::string QuoteForDisplay(std::string_view stored, size_t limit = kShownQuoteLimit);

@@ -48,10 +48,13 @@ void BookStore::TakeReadFrom(BookStore& fresh) {
   fresh.ResetQuotes();
 }
 
-std::string BookStore::GetQuote(int index) {
+std::string BookStore::GetQuote(int index) { return std::string(QuoteView(index)); }
+
+std::string_view BookStore::QuoteView(int index) {
   SetLoaded(true);
-  if (index >= 0 && index < quoteCount && loaded) return std::string(quotes[static_cast<size_t>(index)]);
-  return "quotes could not be loaded (#" + KV_IntToStr(index) + ").";
+  if (index >= 0 && index < quoteCount && loaded) return quotes[static_cast<size_t>(index)];
+  notLoadedText_ = "quotes could not be loaded (#" + KV_IntToStr(index) + ").";
+  return notLoadedText_;
 }
 
 void BookStore::AddQuote(const char* text, size_t length, bool storeText) {

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "books/QuoteList.h"
 
@@ -31,6 +32,9 @@ class BookStore {
   void UnloadQuotes();
   void SetLoaded(bool load);
   std::string GetQuote(int index);
+  // The same text without a copy (a quote may be as long as its file): valid until
+  // the book is read again, unloaded or destroyed.
+  std::string_view QuoteView(int index);
 
   std::string GetTitle() const { return title; }
   void SetTitle(std::string newTitle) { title = std::move(newTitle); }
@@ -73,4 +77,6 @@ class BookStore {
   // Adds one quote (kept only with storeText). Saturates at INT_MAX so that
   // quoteCount always equals quotes.size() while loaded.
   void AddQuote(const char* text, size_t length, bool storeText);
+
+  std::string notLoadedText_;
 };

@@ -370,6 +370,40 @@ LRESULT TRichEdit::ControlWndProc(UINT msg, WPARAM wParam, LPARAM lParam) {
     return r;
 }
 
+// ---- TEditTextMeasurer
+
+TEditTextMeasurer::TEditTextMeasurer(const TFont& font) : font_(font), dc_(GetDC(nullptr)) {}
+
+TEditTextMeasurer::~TEditTextMeasurer() {
+    if (selected_) SelectObject(dc_, old_);
+    ReleaseDC(nullptr, dc_);
+}
+
+HDC TEditTextMeasurer::Select(int points) {
+    if (!selected_ || points_ != points) {
+        if (selected_) SelectObject(dc_, old_);
+        font_.SetSize(points);  // the old handle goes once it is no longer selected
+        points_ = points;
+        old_ = SelectObject(dc_, font_.Handle());
+        selected_ = true;
+    }
+    return dc_;
+}
+
+int TEditTextMeasurer::LineHeight(int points) {
+    TEXTMETRICA tm{};
+    GetTextMetricsA(Select(points), &tm);
+    return tm.tmHeight;
+}
+
+void TEditTextMeasurer::Advances(const wchar_t* text, size_t length, int points, std::vector<int>& widths) {
+    widths.assign(length, 0);
+    if (length == 0) return;
+    SIZE size{0, 0};
+    // One call measures every prefix of the paragraph.
+    GetTextExtentExPointW(Select(points), text, static_cast<int>(length), 0, nullptr, widths.data(), &size);
+}
+
 // ---- TRichEditLayoutHost
 
 int TRichEditLayoutHost::FormWidth() const { return form_.Width(); }

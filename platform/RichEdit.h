@@ -118,6 +118,25 @@ private:
 // CHARFORMAT2A fields from a font, with the given mask of what to take.
 CHARFORMAT2A CharFormatFromFont(const TFont& font, DWORD mask);
 
+// Measures text as the edit does: in its font (at any point size), on the screen.
+class TEditTextMeasurer : public ITextMeasurer {
+public:
+    explicit TEditTextMeasurer(const TFont& font);
+    ~TEditTextMeasurer() override;
+    TEditTextMeasurer(const TEditTextMeasurer&) = delete;
+    TEditTextMeasurer& operator=(const TEditTextMeasurer&) = delete;
+    int LineHeight(int points) override;
+    void Advances(const wchar_t* text, size_t length, int points, std::vector<int>& widths) override;
+
+private:
+    HDC Select(int points);
+    TFont font_;
+    HDC dc_;
+    HGDIOBJ old_ = nullptr;
+    bool selected_ = false;
+    int points_ = 0;
+};
+
 // The quote window's measurements for the fitting arithmetic: a form and a rich edit on it.
 class TRichEditLayoutHost : public ITextLayoutHost {
 public:

@@ -1,4 +1,7 @@
 #pragma once
+#include <cstddef>
+#include <vector>
+
 // What the window-fitting arithmetic needs from the quote window: the form's outer size,
 // the rich edit's size and text margins, and the text as the edit lays it out. The real
 // rich edit (TRichEditLayoutHost in RichEdit.h) and test fakes implement it. No Win32 here.
@@ -29,4 +32,14 @@ struct ITextLayoutHost {
     // The edit's font size in points; setting it re-formats the whole text.
     virtual int FontSize() const = 0;
     virtual void SetFontSize(int points) = 0;
+};
+
+// Text measurement in the quote edit's font at a given point size, for laying a text out
+// off-screen as the edit would (TEditTextMeasurer in RichEdit.h; tests fake it).
+struct ITextMeasurer {
+    virtual ~ITextMeasurer() = default;
+    // Character cell height of the font at that size.
+    virtual int LineHeight(int points) = 0;
+    // widths[i] = pixel width of text[0..i] (the first i + 1 characters) at that size.
+    virtual void Advances(const wchar_t* text, size_t length, int points, std::vector<int>& widths) = 0;
 };

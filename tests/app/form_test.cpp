@@ -11,6 +11,7 @@
 #include "app/MainFormUnit.h"
 #include "app/OptionsFormUnit.h"
 #include "platform/Monitors.h"
+#include "platform/RichEdit.h"
 #include "platform/Seams.h"
 #include "tests/support/WinTestTools.h"
 
@@ -463,6 +464,69 @@ TEST_F(Forms, RealWindowFitsItsQuoteInsideTheWorkArea) {
   MainForm->DisplayQuote();
   EXPECT_FALSE(MainForm->TextOverflowsWindow());
   EXPECT_EQ(14, MainForm->RichEditQuote.FontSize());
+}
+
+TEST_F(Forms, OffScreenFitGivesTheSizesOfTheLiveEdit) {
+  // The fit measured in the live edit (which re-wraps at every step) against the fit
+  // laid out off-screen before the text goes in, from the same start.
+  TRichEdit& edit = MainForm->RichEditQuote;
+  struct Fit {
+    int width, height, font;
+    bool allShown;  // every line fits in the edit
+  };
+  auto finish = [&] {
+    TRichEditLayoutHost live(*MainForm, edit);
+    return Fit{MainForm->Width(), MainForm->Height(), edit.FontSize(),
+               live.DisplayedLineCount() * live.LineHeight() <= live.EditHeight() - live.VerticalMargin()};
+  };
+  auto start = [&](int width, int height) {
+    MainForm->SetBounds(0, 0, width, height);
+    edit.Clear();
+    edit.SetSelStart(0);
+    MainForm->ApplyDisplayFont();
+  };
+  std::string words;
+  for (int i = 0; words.size() < 1500; ++i) words += (i % 3) ? "patience and " : "a little wisdom, ";
+  const std::string quotes[] = {
+      "Short.",
+      "Be yourself; everyone else is already taken.",
+      "The only way to do great work is to love what you do. If you haven't found it yet, keep looking.",
+      "First line of a poem,\r\nsecond line that is a little longer than the first,\r\n\r\nand a last one.",
+      "See http://example.com/a/long/path/without/any/blanks/in/it/that/goes/on/and/on/and/on/index.html now.",
+      "   Indented,\r\n   and   with   runs   of   blanks   that   spread   the   words   over   the   line.",
+      "Caf\xe9 cr\xe8me, na\xefve fa\xe7" "ade, d\xe9j\xe0 vu all over again, said the r\xe9sum\xe9.",
+      words.substr(0, 500),
+      words,  // shrinks the font
+  };
+  OptionsForm->RadioGroupDateTime.SetItemIndex(0);
+  for (int option = 0; option < 3; ++option) {
+    OptionsForm->CheckBoxPreferWideWindow.SetChecked(option != 1);
+    OptionsForm->CheckBoxExpandWindow.SetChecked(option != 2);
+    for (const auto& size : {std::make_pair(420, 160), std::make_pair(640, 480)}) {
+      for (const std::string& quote : quotes) {
+        SCOPED_TRACE(std::to_string(option) + " " + std::to_string(size.first) + " " + quote.substr(0, 30));
+        start(size.first, size.second);
+        edit.SetSelText(quote);
+        MainForm->FitWindowToQuote();
+        const Fit live = finish();
+        start(size.first, size.second);
+        MainForm->FitWindowToText(quote);
+        edit.SetSelStart(0);
+        edit.SelAttributes().Assign(edit.Font());
+        edit.SetSelText(quote);
+        const Fit laidOut = finish();
+        if (option == 0) {  // the default options: the very same sizes
+          EXPECT_EQ(live.width, laidOut.width);
+          EXPECT_EQ(live.height, laidOut.height);
+          EXPECT_EQ(live.font, laidOut.font);
+        }
+        // The edit measures a line's last word a few pixels differently from the screen
+        // font; the off-screen fit errs on the side of room, so every line still shows.
+        EXPECT_TRUE(laidOut.allShown || !live.allShown);
+        EXPECT_NEAR(live.width, laidOut.width, 40);
+      }
+    }
+  }
 }
 
 TEST_F(Forms, RedisplayKeepsTheWindowUpWithoutTakingTheFocus) {

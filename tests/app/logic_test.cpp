@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "app/QuoteDraw.h"
+#include "app/QuoteLayout.h"
 #include "app/WindowFit.h"
 #include "app/WindowPlacement.h"
 
@@ -112,8 +113,41 @@ TEST(QuoteDraw, EscapeCleanUp) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.stored);
     EXPECT_EQ(c.shown, CleanQuoteEscapes(c.stored));
+    EXPECT_EQ(c.shown, QuoteForDisplay(c.stored));  // a quote within the limit is shown whole
   }
   EXPECT_EQ("a b", TrimAtOrBelowSpace("\x01 a b\x1f "));
+}
+
+TEST(QuoteDraw, LongQuoteIsCutNearTheLimitWithAMark) {
+  const size_t limit = 100;
+  const std::string mark = kCutQuoteMark;
+  const std::string words = std::string(70, 'w') + " " + std::string(60, 'x');
+  const struct {
+    std::string stored;
+    std::string shown;
+  } cases[] = {
+      {std::string(100, 'a'), std::string(100, 'a')},  // exactly the limit: whole
+      {"  \\n\\t " + std::string(100, 'a') + "  ", std::string(100, 'a')},
+      // At the last line break near the limit, its blanks trimmed.
+      {std::string(80, 'a') + "\\n" + std::string(5, 'b') + "  \\n" + std::string(50, 'c'),
+       std::string(80, 'a') + "\r\n" + std::string(5, 'b') + mark},
+      // No line break near it: at a blank; none either: at the limit.
+      {std::string(20, 'a') + "\\n" + words, std::string(20, 'a') + "\r\n" + std::string(70, 'w') + mark},
+      {std::string(300, 'z'), std::string(limit - mark.size(), 'z') + mark},
+      // Doubled backslashes halve the text: the cut still sees enough of it.
+      {std::string(400, '\\'), std::string(limit - mark.size(), '\\') + mark},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.stored.substr(0, 40));
+    const std::string shown = QuoteForDisplay(c.stored, limit);
+    EXPECT_EQ(c.shown, shown);
+    EXPECT_LE(shown.size(), limit);
+  }
+  // Leading blanks and escapes of any length are passed over, not copied.
+  std::string blanks(5000000, ' ');
+  for (size_t i = 0; i + 1 < blanks.size(); i += 4) blanks[i] = '\\', blanks[i + 1] = (i % 8) ? 'n' : 't';
+  EXPECT_EQ("quote", QuoteForDisplay(blanks + "quote", limit));
+  EXPECT_EQ("", QuoteForDisplay(blanks, limit));
 }
 
 // ---- Fitting -----------------------------------------------------------------
@@ -300,6 +334,96 @@ TEST(WindowFit, OverflowTest) {
 }
 
 // ---- Placement ---------------------------------------------------------------
+
+// ---- Off-screen layout ----------------------------------------------------------
+
+// Every character `points` pixels wide; lines twice as high.
+struct FakeMeasurer : ITextMeasurer {
+  int LineHeight(int points) override { return 2 * points; }
+  void Advances(const wchar_t*, size_t length, int points, std::vector<int>& widths) override {
+    ++calls;
+    widths.resize(length);
+    for (size_t i = 0; i < length; ++i) widths[i] = static_cast<int>(i + 1) * points;
+  }
+  int calls = 0;
+};
+
+// A form 10 pixels wider and higher than its edit, 2 pixels of margin, a 17-pixel bar.
+QuoteWindowGeometry Geometry(int width, int height) {
+  QuoteWindowGeometry g;
+  g.formWidth = width;
+  g.formHeight = height;
+  g.minWidth = 50;
+  g.minHeight = 20;
+  g.maxWidth = 3000;
+  g.maxHeight = 2000;
+  g.editDW = 10;
+  g.editDH = 10;
+  g.marginH = 2;
+  g.scrollBarWidth = 17;
+  return g;
+}
+
+TEST(QuoteLayout, WrapsAtBlanksAsTheEditDoes) {
+  const struct {
+    const wchar_t* text;
+    int textWidth;  // the edit's text area
+    int lines, widest;
+  } cases[] = {
+      {L"aaa bbb ccc", 80, 2, 80},    // a line keeps the blank after its last word
+      {L"aaa bbb ccc", 79, 2, 70},    // ... and that blank must fit
+      {L"aaa bbb ccc", 200, 1, 110},
+      {L"abcdefghij", 35, 4, 30},     // a word wider than a line is broken
+      {L"ab   cd", 40, 2, 50},        // a run of blanks stays on its line
+      {L"a\r\n\r\nb\nc\rd", 100, 5, 10},  // each kind of line break; an empty line counts
+      {L"", 100, 1, 0},
+  };
+  FakeMeasurer measurer;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(std::wstring(c.text)));
+    QuoteLayoutModel model(c.text, measurer, Geometry(c.textWidth + 12, 500), 10);
+    EXPECT_EQ(c.lines, model.DisplayedLineCount());
+    EXPECT_EQ(c.widest, model.WidestLineWidth());
+    EXPECT_EQ(20, model.LineHeight());
+  }
+}
+
+TEST(QuoteLayout, ScrollBarWhileTheLinesOverflowAndSizeLimits) {
+  FakeMeasurer measurer;
+  // Four words of 40 (with their blanks) in a text area of 80: two lines of 20 pixels.
+  QuoteLayoutModel model(L"aaa bbb ccc ddd", measurer, Geometry(92, 50), 10);
+  EXPECT_FALSE(model.ScrollBarShown());
+  EXPECT_EQ(2, model.DisplayedLineCount());
+  model.SetFormHeight(40);  // 30 pixels for 40 of lines: the bar takes 17 of the width
+  EXPECT_TRUE(model.ScrollBarShown());
+  EXPECT_EQ(2 + 17, model.HorizontalMargin());
+  EXPECT_EQ(4, model.DisplayedLineCount());
+  model.SetFormHeight(90);  // 80 pixels hold the four lines; then the two at full width
+  EXPECT_FALSE(model.ScrollBarShown());
+  EXPECT_EQ(2, model.DisplayedLineCount());
+  // The form refuses sizes beyond its limits, as the real one does.
+  model.SetFormWidth(10);
+  EXPECT_EQ(50, model.FormWidth());
+  model.SetFormWidth(5000);
+  EXPECT_EQ(3000, model.FormWidth());
+  model.SetFormHeight(1);
+  EXPECT_EQ(20, model.FormHeight());
+}
+
+TEST(QuoteLayout, FitMeasuresTheTextOncePerFontSizeWhateverItsLength) {
+  FitOptions o = Options();
+  o.chosenFontSize = 14;
+  for (size_t words : {2000u, 20000u}) {
+    std::wstring text;
+    for (size_t i = 0; i < words; ++i) text += (i % 50 == 49) ? L"word\r\n" : L"word ";
+    FakeMeasurer measurer;
+    QuoteLayoutModel model(text, measurer, Geometry(400, 150), 14);
+    FitQuoteWindow(model, o, kArea);
+    EXPECT_EQ(7, model.FontSize());  // never fits: 14, 12, 10, 8, 7
+    EXPECT_EQ(5, model.Measurements());
+    EXPECT_EQ(5 * static_cast<int>(words / 50), measurer.calls);  // one call per paragraph and size
+  }
+}
 
 TEST(WindowPlacement, CornersAndClamping) {
   const ScreenRect area{0, 0, 1920, 1040};

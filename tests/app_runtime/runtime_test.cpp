@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "app/ClipboardPaste.h"
+#include "app/QuoteDraw.h"
 #include "resources/resource.h"
 #include "tests/app_runtime/runtime_fixture.h"
 
@@ -169,6 +170,33 @@ TEST_F(RuntimeTest, CopyPutsTheQuoteAndALineFeedOnTheClipboard) {
   main->QuoteText = "line one\r\nline two";
   main->CopytoClipboardItemClick(nullptr);
   EXPECT_EQ(ClipboardText(), "line one\r\nline two\n");
+}
+
+TEST_F(RuntimeTest, AHugeOneLineQuotePopsUpCutAndCopiesWhatIsShown) {
+  // One book line of 100 MB: the pop-up shows (and copies) its first few kilobytes,
+  // cut at a blank, with the mark. Before, the edit re-wrapped the whole text at every
+  // fitting step and the pop-up never came.
+  {
+    std::string line;
+    line.reserve(100u << 20);
+    while (line.size() < (100u << 20)) line += "patience and a little wisdom go a long way; ";
+    AddBook("Huge", {line});
+  }
+  ScanAndApply();
+  FixRandom(0);
+  main->HotKeyManagerHotKeyPressed(0, main->PopupHotKeyId);
+  EXPECT_TRUE(IsWindowVisible(main->Handle()));
+  const std::string mark = kCutQuoteMark;
+  ASSERT_GT(main->QuoteText.size(), mark.size());
+  EXPECT_LE(main->QuoteText.size(), kShownQuoteLimit);
+  EXPECT_GE(main->QuoteText.size(), kShownQuoteLimit * 3 / 4);
+  EXPECT_EQ(mark, main->QuoteText.substr(main->QuoteText.size() - mark.size()));
+  EXPECT_EQ(0u, main->QuoteText.find("patience and a little wisdom"));
+  const std::string shown = main->RichEditQuote.Text();  // with the date line
+  EXPECT_NE(std::string::npos, shown.find(main->QuoteText));
+  EXPECT_LE(shown.size(), main->QuoteText.size() + 100);
+  main->CopytoClipboardItemClick(nullptr);
+  EXPECT_EQ(main->QuoteText + "\n", ClipboardText());
 }
 
 TEST_F(RuntimeTest, ArmingTheTimersFollowsTheOptions) {
