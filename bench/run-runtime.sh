@@ -2,7 +2,8 @@
 # Builds Orvane and its run-time benchmark (64-bit, Release), installs the program
 # folder into the build folder and runs the benchmark under Wine on a virtual display
 # of its own: start to idle and memory against a bare tray program, where the
-# start-up goes, the first pop-up, pop-up latency with 10 and 1,000,000 quotes.
+# start-up goes, the first pop-up, pop-up latency with 10 and 1,000,000 quotes and
+# with one quote of 100 B to 100 MB.
 #   bench/run-runtime.sh [build folder] [start-up runs] [pop-ups per size]
 # The build folder defaults to build/runtime-bench (its own Wine prefix, so a test
 # run in another build folder is not disturbed).

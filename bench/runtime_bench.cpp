@@ -11,7 +11,8 @@
 // - where the program's own start-up goes: startup_profile (the program with a
 //   profiler attached) from the same installed folder, per step;
 // - the first pop-up after a start (what was left for it), and the pop-up latency
-//   with 10 quotes and with 1,000,000 quotes loaded.
+//   with 10 quotes and with 1,000,000 quotes loaded, and with one quote of 100 B,
+//   4 KB, 64 KB and 100 MB.
 #include <windows.h>
 #include <psapi.h>
 #include <shlobj.h>
@@ -199,6 +200,19 @@ double PopUpOnce(HWND form) {
   return ms;
 }
 
+// A portable program folder whose one book holds one quote of `bytes` bytes on one line.
+void MakeOneQuoteFolder(const std::string& folder, const std::string& exe, size_t bytes) {
+  MakeProgramFolder(folder, exe, 0, 0);
+  std::string text = "Orvane|One quote|Generated|Site|\r\n";
+  const size_t header = text.size();
+  text.reserve(header + bytes + 2);
+  const std::string words = "patience and a little wisdom go a long way, now and then; ";
+  while (text.size() < header + bytes) text += words;
+  text.resize(header + bytes);
+  text += "\r\n";
+  WriteFileBytes(folder + "Books\\Quote.txt", text);
+}
+
 // Median milliseconds from the hotkey to the visible quote window, or -1; the first
 // pop-up after the start is left out (it is measured on its own).
 double PopUpLatency(const std::string& folder, int popups) {
@@ -362,6 +376,17 @@ int main(int argc, char** argv) {
   double smallLatency = PopUpLatency(ten, popups);
   double largeLatency = PopUpLatency(million, popups);
 
+  // One quote of each length (the first pop-up, left out, also reads the book).
+  const struct { size_t bytes; const char* name; } lengths[] = {
+      {100, "100 B"}, {4096, "4 KB"}, {65536, "64 KB"}, {size_t{100} << 20, "100 MB"}};
+  std::vector<double> lengthMs;
+  for (const auto& length : lengths) {
+    std::string folder = base + "_q\\";
+    MakeOneQuoteFolder(folder, orvane, length.bytes);
+    lengthMs.push_back(PopUpLatency(folder, popups));
+    RemoveTree(folder);
+  }
+
   const Subject& bare = subjects[0];
   const double fMs = Median(bare.ms), fPrivate = Median(bare.privateMb);
   std::printf("\nStart to idle, private bytes and working set at idle (medians of %d runs)\n", runs);
@@ -396,6 +421,10 @@ int main(int argc, char** argv) {
               static_cast<double>(millionBytes) / 1048576.0, largeLatency,
               smallLatency > 0 ? largeLatency / smallLatency : 0);
   std::printf("(60 books: %.0f KB)\n", static_cast<double>(sixtyBytes) / 1024.0);
+  std::printf("One book of one quote on one line (median of %d, after the first)\n", popups);
+  for (size_t i = 0; i < lengthMs.size(); ++i)
+    std::printf("  %-6s                               %8.1f ms   %.2fx the 100 B figure (goal <= 2x)\n",
+                lengths[i].name, lengthMs[i], lengthMs[0] > 0 ? lengthMs[i] / lengthMs[0] : 0);
 
   RemoveTree(sixty);
   RemoveTree(ten);
@@ -404,5 +433,6 @@ int main(int argc, char** argv) {
   RemoveTree(empty);
   RemoveTree(shipped);
   bool ok = smallLatency > 0 && largeLatency > 0;
+  for (double ms : lengthMs) ok = ok && ms > 0;
   return ok ? 0 : 1;
 }
