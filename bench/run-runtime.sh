@@ -9,7 +9,7 @@
 # run in another build folder is not disturbed).
 set -euo pipefail
 repo=$(cd "$(dirname "$0")/.." && pwd)
-build=${1:-$repo/build/runtime-bench}
+build=$(realpath -m "${1:-$repo/build/runtime-bench}")  # Wine wants absolute paths
 shift || true
 cmake -S "$repo" -B "$build" -DCMAKE_TOOLCHAIN_FILE="$repo/cmake/toolchain-mingw64.cmake" \
       -DCMAKE_BUILD_TYPE=Release >/dev/null
