@@ -1,5 +1,5 @@
-// POSIX side of the tests' temporary folder and the book tests' file helpers,
-// for the native sanitizer build. The tests join names with a backslash as on
+// POSIX side of the tests' temporary folder, for the native sanitizer build.
+// The tests join names with a backslash as on
 // Windows; here the joined path is one file name inside a real folder, so the
 // readers still take the file name after the last backslash and the folder is
 // removed whole.
@@ -49,20 +49,3 @@ std::string TempFolder::MakeFolder(const std::string& name) const {
   return full;
 }
 
-std::string ReadBytes(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream out;
-  out << in.rdbuf();
-  return out.str();
-}
-
-void WriteBytes(const std::string& path, const std::string& bytes) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-}
-
-std::vector<std::string> Items(const QuoteList& quotes) {
-  std::vector<std::string> items;
-  for (size_t i = 0; i < quotes.size(); ++i) items.emplace_back(quotes[i]);
-  return items;
-}

@@ -1,7 +1,5 @@
 #include "BookTestFiles.h"
 
-#include <windows.h>
-
 #include <fstream>
 #include <sstream>
 
@@ -15,18 +13,6 @@ std::string ReadBytes(const std::string& path) {
 void WriteBytes(const std::string& path, const std::string& bytes) {
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
   out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-}
-
-bool SetWriteTime(const std::string& path, unsigned long long ticks) {
-  HANDLE file = CreateFileA(path.c_str(), FILE_WRITE_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                            nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (file == INVALID_HANDLE_VALUE) return false;
-  FILETIME time;
-  time.dwLowDateTime = static_cast<DWORD>(ticks);
-  time.dwHighDateTime = static_cast<DWORD>(ticks >> 32);
-  BOOL ok = SetFileTime(file, nullptr, nullptr, &time);
-  CloseHandle(file);
-  return ok != 0;
 }
 
 std::vector<std::string> Items(const QuoteList& quotes) {
