@@ -11,10 +11,21 @@
 
 void TMainForm::SeedRandom() { Seams().Seed(static_cast<unsigned>(Seams().Now())); }
 
+namespace {
+
+// A stored shortcut without Ctrl or Alt (a hand-edited or older settings file) would take
+// its key from every program: it is kept in the settings but not registered.
+TShortCut RegistrableHotKey(const THotKey& editor) {
+  const TShortCut shortCut = editor.HotKey();
+  return HotKeyWithCommandKey(shortCut) == shortCut ? shortCut : 0;
+}
+
+}  // namespace
+
 void TMainForm::RegisterHotKeys() {
   UnregisterHotKeys();
-  PopupHotKeyId = HotKeyManager.AddHotKey(OptionsForm->HotKeyTrigger.HotKey()) & 0xFFFF;
-  PasteHotKeyId = HotKeyManager.AddHotKey(OptionsForm->HotKeyTriggerRandQuote.HotKey()) & 0xFFFF;
+  PopupHotKeyId = HotKeyManager.AddHotKey(RegistrableHotKey(OptionsForm->HotKeyTrigger)) & 0xFFFF;
+  PasteHotKeyId = HotKeyManager.AddHotKey(RegistrableHotKey(OptionsForm->HotKeyTriggerRandQuote)) & 0xFFFF;
 }
 
 void TMainForm::UnregisterHotKeys() { HotKeyManager.ClearHotKeys(); }

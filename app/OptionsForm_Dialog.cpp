@@ -50,6 +50,9 @@ void TOptionsForm::BuildLayout() {
   SetBorderIcons(biSystemMenu);
   SetFont(DialogFont());
   SetPosition(poScreenCenter);
+  // Opens with the focus on the first control of the shown page, and gets it back after
+  // the font and file dialogs.
+  SetDialogFocus(true);
   SetClientSize(399, 553);
   SetConstraints(407, 580);
 

@@ -479,7 +479,7 @@ bool TWinControl::CommonMessage(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT&
         return false;
     case WM_KEYDOWN:
     case WM_SYSKEYDOWN: {
-        if (KeyDownMessage(msg, static_cast<WORD>(wParam))) {
+        if (KeyDownMessage(msg, wParam, lParam)) {
             result = 0;
             return true;
         }

@@ -134,13 +134,18 @@ public:
     // move through the tab stops in layout order; arrow keys move within a radio group;
     // Enter clicks the focused push button, else the form's default button; Esc clicks the
     // cancel button; Alt+letter clicks the control whose caption marks that letter. The
-    // key events of the control (and the form's key preview) see the key first; a control
-    // that wants the key (WM_GETDLGCODE) keeps Enter, Esc and Alt+letter. True when used.
+    // key events of the control (and the form's key preview) see the key first; then the
+    // control is asked about this very key (WM_GETDLGCODE with the message): one that
+    // wants the message keeps it, one that wants Tab or the arrows keeps those. Ctrl+Tab,
+    // Ctrl+Shift+Tab, Ctrl+PgDn and Ctrl+PgUp turn the pages of a page control. True when used.
     static bool DialogMessage(const MSG& msg);
     // After the loop dispatched a message that DialogMessage let through.
     static void DialogMessageDispatched();
     // Visible and enabled on screen.
     bool Reachable() const;
+    // The first tab stop of this control and its children (on a page control, the first
+    // control of the shown page), nullptr when none.
+    HWND FirstTabStop();
 
     TNotifyEvent OnClick;
     TNotifyEvent OnEnter;  // the control received the keyboard focus
@@ -188,9 +193,9 @@ protected:
     // Keys: runs the form's key preview and this control's key events; true when swallowed.
     bool DoKeyDown(WORD& key);
     bool DoKeyPress(char& key);
-    // The dialog action of a key down in the window focus (this control's, or a window
-    // inside it); true when the key was used.
-    bool DialogKey(HWND focus, WORD key);
+    // The dialog action of a key down (msg.hwnd: this control's window, or a window inside
+    // it); true when the key was used.
+    bool DialogKey(const MSG& msg);
     // Tab stops of this control and its children, in the order Tab visits them: the
     // control's own, then its children row by row (controls whose vertical extents
     // overlap share a row), left to right in a row. Only visible, enabled windows.
@@ -198,13 +203,15 @@ protected:
     virtual void AddOwnTabStops(std::vector<HWND>& out);
     // Moves the focus to the next (or previous) tab stop of this form after `from`.
     void SelectNextTabStop(HWND from, bool forward);
+    // The focus to a tab stop as the keyboard puts it there (an edit's text selected).
+    static void FocusTabStop(HWND target);
     // Alt+letter: clicks this control (or one inside it) when its caption marks ch.
     virtual bool DialogChar(char ch);
     // An arrow key on focus, a window of this control; true when used.
     virtual bool ArrowKey(HWND /*focus*/, WORD /*key*/) { return false; }
     // WM_KEYDOWN / WM_SYSKEYDOWN in the control's window: its key events, then the dialog
     // action (unless the message loop ran both already); true when the key was used.
-    bool KeyDownMessage(UINT msg, WORD key);
+    bool KeyDownMessage(UINT msg, WPARAM wParam, LPARAM lParam);
     void SetHandle(HWND hwnd) { hwnd_ = hwnd; }
     // Bounds update without moving the window (the window moved itself).
     void UpdateBoundsFromWindow();
@@ -453,9 +460,15 @@ const TShortCut scAlt = 0x8000;
 // msctls_hotkey32 value (HKM_SETHOTKEY: vk | HOTKEYF_* << 8) <-> shortcut word.
 WORD ShortCutToHotKeyValue(TShortCut shortCut);
 TShortCut HotKeyValueToShortCut(WORD value);
+// The shortcut a hotkey editor takes for one typed, by the standard control's rules: a key
+// without Ctrl or Alt (bare, or with Shift) becomes Alt+key.
+TShortCut HotKeyWithCommandKey(TShortCut shortCut);
 // RegisterHotKey modifiers and key of a shortcut word: see HotKeyManager.h.
 
-// Hotkey editor ("msctls_hotkey32").
+// Hotkey editor ("msctls_hotkey32"). A key typed without Ctrl or Alt becomes Alt+key;
+// modifiers alone change nothing, and the editor left without a whole shortcut shows its
+// value again. Where the system's control empties itself on Backspace or Delete alone,
+// that empties the value (0).
 class THotKey : public TWinControl {
 public:
     THotKey(TWinControl* parent, const std::string& name);
@@ -472,6 +485,7 @@ protected:
 
 private:
     TShortCut hotKey_ = 0;
+    bool clearing_ = false;
 };
 
 // Drop-down list ("COMBOBOX" CBS_DROPDOWNLIST): no typing. OnChange on user choice only.
@@ -576,6 +590,10 @@ public:
     // nothing and returns false.
     std::string ActivePageName() const;
     bool SetActivePageByName(const std::string& name);
+    // The next (or previous) page with a visible tab, round at the ends, as if its tab
+    // were clicked (OnChange fires). A focus left on the hidden page moves to the first
+    // control of the new one.
+    void SelectNextPage(bool forward);
     void SetBounds(int left, int top, int width, int height) override;
     TNotifyEvent OnChange;
 

@@ -21,9 +21,23 @@ TWinControl* OwningControl(HWND hwnd) {
     return nullptr;
 }
 
-bool WantsKey(HWND hwnd, WPARAM key) {
-    LRESULT code = SendMessageA(hwnd, WM_GETDLGCODE, key, 0);
-    return (code & (DLGC_WANTALLKEYS | DLGC_WANTMESSAGE)) != 0;
+// The control's answer for this very key, as the system's dialog manager asks it: a
+// control may want one key and leave another to the dialog.
+LRESULT DialogCode(const MSG& msg) {
+    return SendMessageA(msg.hwnd, WM_GETDLGCODE, msg.wParam,
+                        reinterpret_cast<LPARAM>(const_cast<MSG*>(&msg)));
+}
+
+// The page control whose pages Ctrl+Tab turns: the one the focus is in, else the form's
+// first one on screen.
+TPageControl* PageControlFor(TWinControl* focus, TWinControl* top) {
+    for (TWinControl* c = focus; c; c = c->Parent())
+        if (auto* pages = dynamic_cast<TPageControl*>(c)) return pages;
+    if (!top->Reachable()) return nullptr;
+    if (auto* pages = dynamic_cast<TPageControl*>(top)) return pages;
+    for (TWinControl* c : top->Controls())
+        if (TPageControl* pages = PageControlFor(nullptr, c)) return pages;
+    return nullptr;
 }
 
 // "&x" marks x; "&&" is a plain ampersand.
@@ -88,52 +102,74 @@ bool TWinControl::DialogMessage(const MSG& msg) {
     TWinControl* control = OwningControl(msg.hwnd);
     if (!control) return false;
     if (msg.message == WM_SYSCHAR) {
-        if (WantsKey(msg.hwnd, msg.wParam)) return false;
+        if (DialogCode(msg) & DLGC_WANTMESSAGE) return false;
         TForm* form = control->ParentForm();
         return form && static_cast<TWinControl*>(form)->DialogChar(static_cast<char>(msg.wParam));
     }
     WORD key = static_cast<WORD>(msg.wParam);
     switch (key) {
-    case VK_TAB: case VK_RETURN: case VK_ESCAPE:
+    case VK_TAB: case VK_RETURN: case VK_ESCAPE: case VK_PRIOR: case VK_NEXT:
     case VK_LEFT: case VK_UP: case VK_RIGHT: case VK_DOWN:
         break;
     default:
         return false;
     }
     if (control->DoKeyDown(key)) return true;
-    if (control->DialogKey(msg.hwnd, key)) return true;
+    if (control->DialogKey(msg)) return true;
     g_keyDownDone = msg.hwnd;
     return false;
 }
 
 void TWinControl::DialogMessageDispatched() { g_keyDownDone = nullptr; }
 
-bool TWinControl::KeyDownMessage(UINT msg, WORD key) {
+bool TWinControl::KeyDownMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
     if (msg == WM_KEYDOWN && hwnd_ && hwnd_ == g_keyDownDone) {
         g_keyDownDone = nullptr;
         return false;
     }
+    WORD key = static_cast<WORD>(wParam);
     if (DoKeyDown(key)) return true;
     // A key that reached the window without passing the loop (sent, or from another
     // loop): the same dialog action.
-    return msg == WM_KEYDOWN && DialogKey(hwnd_, key);
+    MSG keyMsg{};
+    keyMsg.hwnd = hwnd_;
+    keyMsg.message = msg;
+    keyMsg.wParam = key;
+    keyMsg.lParam = lParam;
+    return msg == WM_KEYDOWN && DialogKey(keyMsg);
 }
 
-bool TWinControl::DialogKey(HWND focus, WORD key) {
+// As the system's dialog manager: a control that wants the message gets it; Tab, the
+// arrows, Enter and Esc are the dialog's unless the control asks for them.
+bool TWinControl::DialogKey(const MSG& msg) {
     TForm* form = ParentForm();
     if (!form) return false;
     TWinControl* top = form;
-    TShiftState shift = CurrentKeyShiftState();
+    const HWND focus = msg.hwnd;
+    const WORD key = static_cast<WORD>(msg.wParam);
+    const LRESULT code = DialogCode(msg);
+    if (code & DLGC_WANTMESSAGE) return false;
+    const TShiftState shift = CurrentKeyShiftState();
+    const bool ctrlOnly = (shift & ssCtrl) && !(shift & ssAlt);
     switch (key) {
     case VK_TAB:
-        if (shift & (ssCtrl | ssAlt)) return false;
+    case VK_PRIOR:
+    case VK_NEXT:
+        // Ctrl+Tab and Ctrl+PgDn turn to the next page, with Shift or PgUp the previous.
+        if (ctrlOnly) {
+            TPageControl* pages = PageControlFor(OwningControl(focus), top);
+            if (!pages) return false;
+            const bool forward = key == VK_TAB ? !(shift & ssShift) : key == VK_NEXT;
+            pages->SelectNextPage(forward);
+            return true;
+        }
+        if (key != VK_TAB || (shift & (ssCtrl | ssAlt)) || (code & DLGC_WANTTAB)) return false;
         top->SelectNextTabStop(focus, !(shift & ssShift));
         return true;
     case VK_LEFT: case VK_UP: case VK_RIGHT: case VK_DOWN:
-        return !(shift & (ssCtrl | ssAlt)) && ArrowKey(focus, key);
+        return !(shift & (ssCtrl | ssAlt)) && !(code & DLGC_WANTARROWS) && ArrowKey(focus, key);
     case VK_RETURN:
     case VK_ESCAPE: {
-        if (WantsKey(focus, key)) return false;
         TButton* button = nullptr;
         if (key == VK_RETURN) {
             // A focused push button is the default one.
@@ -179,11 +215,26 @@ void TWinControl::SelectNextTabStop(HWND from, bool forward) {
             dynamic_cast<TRadioGroup*>(FromHandle(GetParent(from))))
             at = i;
     int next = at < 0 ? (forward ? 0 : n - 1) : (at + (forward ? 1 : n - 1)) % n;
-    HWND target = stop(next);
+    FocusTabStop(stop(next));
+}
+
+void TWinControl::FocusTabStop(HWND target) {
     ::SetFocus(target);
-    // As in a dialog: an edit reached by Tab has its text selected.
+    // As in a dialog: an edit reached from the keyboard has its text selected.
     if (SendMessageA(target, WM_GETDLGCODE, 0, 0) & DLGC_HASSETSEL)
         SendMessageA(target, EM_SETSEL, 0, -1);
+}
+
+HWND TWinControl::FirstTabStop() {
+    std::vector<HWND> stops;
+    CollectTabStops(stops);
+    for (size_t i = 0; i < stops.size(); ++i) {
+        // A page control's tabs give way to the first control on the shown page.
+        bool tabs = dynamic_cast<TPageControl*>(FromHandle(stops[i])) != nullptr;
+        if (tabs && i + 1 < stops.size() && IsChild(stops[i], stops[i + 1])) continue;
+        return stops[i];
+    }
+    return nullptr;
 }
 
 bool TWinControl::DialogChar(char ch) {

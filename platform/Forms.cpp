@@ -382,7 +382,26 @@ LRESULT TForm::ControlWndProc(UINT msg, WPARAM wParam, LPARAM lParam) {
         // However the form comes on screen (ShowWindow from outside the layer too), its
         // controls are there. (Showing through the form makes them before this message,
         // so hooks that look at it see them.)
-        if (wParam) CreateControls();
+        if (wParam) {
+            CreateControls();
+            lastFocus_ = nullptr;  // each showing starts at the first control
+        }
+        break;
+    case WM_ACTIVATE:
+        if (dialogFocus_) {
+            if (LOWORD(wParam) == WA_INACTIVE) {
+                HWND focus = GetFocus();
+                if (focus && IsChild(hwnd_, focus)) lastFocus_ = focus;
+                break;
+            }
+            LRESULT r = DefaultWndProc(msg, wParam, lParam);
+            if (HIWORD(wParam)) return r;  // minimized
+            HWND focus = lastFocus_;
+            if (!focus || !IsChild(hwnd_, focus) || !IsWindowVisible(focus) || !IsWindowEnabled(focus))
+                focus = FirstTabStop();
+            if (focus) FocusTabStop(focus);
+            return r;
+        }
         break;
     case WM_CLOSE:
         Close();

@@ -55,6 +55,11 @@ public:
     // poScreenCenter: centred on the primary work area whenever the form comes on screen.
     TPosition Position() const { return position_; }
     void SetPosition(TPosition position) { position_ = position; }
+    // Like a dialog: when the form is activated the keyboard focus goes to one of its
+    // controls, the one that had it when the form was deactivated (another window, a
+    // common dialog, came in front), else (as each time it comes on screen) the first tab
+    // stop. Off by default: the form's own window takes the focus.
+    void SetDialogFocus(bool on) { dialogFocus_ = on; }
     // Form-level key events run before the focused control's when KeyPreview is on.
     bool KeyPreview() const { return keyPreview_; }
     void SetKeyPreview(bool keyPreview) { keyPreview_ = keyPreview; }
@@ -125,6 +130,8 @@ private:
     bool stayOnTop_ = false;
     TPosition position_ = poDesigned;
     bool keyPreview_ = false;
+    bool dialogFocus_ = false;
+    HWND lastFocus_ = nullptr;  // the control to focus again on activation
     bool modal_ = false;
     int modalResult_ = 0;
     bool closing_ = false;

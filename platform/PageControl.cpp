@@ -103,6 +103,24 @@ void TPageControl::SetActivePage(TTabSheet* page) {
     ShowActivePage();
 }
 
+void TPageControl::SelectNextPage(bool forward) {
+    std::vector<TTabSheet*> tabs;
+    for (TTabSheet* p : pages_)
+        if (p->TabVisible()) tabs.push_back(p);
+    if (tabs.empty()) return;
+    const size_t n = tabs.size();
+    size_t at = static_cast<size_t>(std::find(tabs.begin(), tabs.end(), activePage_) - tabs.begin());
+    size_t next = at >= n ? 0 : (at + (forward ? 1 : n - 1)) % n;
+    const HWND focus = GetFocus();
+    const bool onPage = hwnd_ && focus && IsChild(hwnd_, focus);
+    SetActivePage(tabs[next]);
+    if (onPage && !IsWindowVisible(focus)) {
+        HWND first = FirstTabStop();
+        FocusTabStop(first ? first : hwnd_);
+    }
+    if (OnChange) OnChange(this);
+}
+
 std::string TPageControl::ActivePageName() const {
     return activePage_ ? activePage_->Name() : std::string();
 }

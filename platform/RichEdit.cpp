@@ -365,8 +365,9 @@ LRESULT TRichEdit::ControlWndProc(UINT msg, WPARAM wParam, LPARAM lParam) {
         return 0;
     }
     LRESULT r = TWinControl::ControlWndProc(msg, wParam, lParam);
-    // Read-only text has no use for Enter and Esc: they stay the dialog's.
-    if (msg == WM_GETDLGCODE && readOnly_) r &= ~static_cast<LRESULT>(DLGC_WANTALLKEYS | DLGC_WANTMESSAGE);
+    // Read-only text has no use for Enter, Esc and Tab: they stay the dialog's.
+    if (msg == WM_GETDLGCODE && readOnly_)
+        r &= ~static_cast<LRESULT>(DLGC_WANTALLKEYS | DLGC_WANTMESSAGE | DLGC_WANTTAB);
     return r;
 }
 

@@ -473,6 +473,11 @@ THotKey::THotKey(TWinControl* parent, const std::string& name) : TWinControl(par
     tabStop_ = true;
 }
 
+TShortCut HotKeyWithCommandKey(TShortCut shortCut) {
+    if (!(shortCut & 0xFF) || (shortCut & (scCtrl | scAlt))) return shortCut;
+    return static_cast<TShortCut>((shortCut & 0xFF) | scAlt);
+}
+
 void THotKey::SetHotKey(TShortCut hotKey) {
     hotKey_ = hotKey;
     if (hwnd_) SendMessageA(hwnd_, HKM_SETHOTKEY, ShortCutToHotKeyValue(hotKey_), 0);
@@ -482,18 +487,43 @@ HWND THotKey::CreateWindowHandle(HWND parentWindow) {
     return CreateChild(parentWindow, HOTKEY_CLASSA, 0, WS_EX_CLIENTEDGE, "");
 }
 
-void THotKey::PushValues() { SetHotKey(hotKey_); }
+void THotKey::PushValues() {
+    // A bare key or Shift+key would take that key from every program: it becomes Alt+key.
+    SendMessageA(hwnd_, HKM_SETRULES, HKCOMB_NONE | HKCOMB_S, MAKELPARAM(HOTKEYF_ALT, 0));
+    SetHotKey(hotKey_);
+}
 
 LRESULT THotKey::ControlWndProc(UINT msg, WPARAM wParam, LPARAM lParam) {
+    // Backspace or Delete on their own empty the editor on purpose (while their key-down
+    // runs); any other emptying is a stray key.
+    if (msg == WM_KEYDOWN && (wParam == VK_BACK || wParam == VK_DELETE) &&
+        !(CurrentKeyShiftState() & (ssShift | ssCtrl | ssAlt))) {
+        clearing_ = true;
+        LRESULT r = TWinControl::ControlWndProc(msg, wParam, lParam);
+        clearing_ = false;
+        return r;
+    }
     LRESULT r = TWinControl::ControlWndProc(msg, wParam, lParam);
     if (msg == WM_GETDLGCODE && (GetKeyState(VK_CONTROL) < 0 || GetKeyState(VK_MENU) < 0))
         r |= DLGC_WANTALLKEYS;
+    // Leaving with only a modifier shown, or emptied by a stray key (the release of the
+    // Shift of Shift+Tab, say): the editor shows the value it holds again.
+    if (msg == WM_KILLFOCUS && hwnd_ &&
+        SendMessageA(hwnd_, HKM_GETHOTKEY, 0, 0) != ShortCutToHotKeyValue(hotKey_))
+        SetHotKey(hotKey_);
     return r;
 }
 
 void THotKey::CommandNotify(WORD code) {
     if (code != EN_CHANGE) return;
-    hotKey_ = HotKeyValueToShortCut(static_cast<WORD>(SendMessageA(hwnd_, HKM_GETHOTKEY, 0, 0)));
+    const TShortCut typed =
+        HotKeyValueToShortCut(static_cast<WORD>(SendMessageA(hwnd_, HKM_GETHOTKEY, 0, 0)));
+    // Modifiers alone are a shortcut still being typed; the value changes with its key.
+    if (!typed && !clearing_) return;
+    const TShortCut ruled = HotKeyWithCommandKey(typed);
+    if (ruled != typed) SendMessageA(hwnd_, HKM_SETHOTKEY, ShortCutToHotKeyValue(ruled), 0);
+    if (ruled == hotKey_) return;
+    hotKey_ = ruled;
     if (OnChange) OnChange(this);
 }
 

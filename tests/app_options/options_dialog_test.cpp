@@ -845,6 +845,205 @@ TEST_F(OptionsDialog, EnterAndEscCloseAsOkDoes) {
   }
 }
 
+// A key typed into a hotkey editor without Ctrl or Alt (bare or with Shift) becomes Alt+key,
+// as the standard hotkey control's rules have it: a bare letter would otherwise be taken
+// from every program.
+TEST_F(OptionsDialog, HotKeyEditorGivesAPlainKeyAlt) {
+  const struct {
+    WORD typed;
+    TShortCut stored;
+  } cases[] = {
+      {'A', scAlt | 'A'},
+      {scShift | 'B', scAlt | 'B'},
+      {VK_F5, scAlt | VK_F5},
+      {scCtrl | 'C', scCtrl | 'C'},
+      {scCtrl | scShift | 'D', scCtrl | scShift | 'D'},
+  };
+  THotKey& editor = F().HotKeyTrigger;
+  std::vector<std::pair<TShortCut, LRESULT>> seen;  // held value, shown value
+  RunPreferences([&] {
+    if (apptest::FrontWithFocus(F().Handle(), editor.Handle())) {
+      for (const auto& c : cases) {
+        if (!apptest::TypeKeys(c.typed)) break;
+        seen.emplace_back(editor.HotKey(), SendMessageA(editor.Handle(), HKM_GETHOTKEY, 0, 0));
+      }
+    }
+    PostMessageA(F().Handle(), WM_CLOSE, 0, 0);
+  });
+  ASSERT_EQ(seen.size(), std::size(cases));
+  for (size_t i = 0; i < seen.size(); ++i) {
+    EXPECT_EQ(seen[i].first, cases[i].stored) << "case " << i;
+    EXPECT_EQ(seen[i].second, ShortCutToHotKeyValue(cases[i].stored)) << "case " << i;
+  }
+  EXPECT_NE(MainForm->PopupHotKeyId, 0) << "Ctrl+Shift+D";
+  editor.SetHotKey(0);
+  MainForm->RegisterHotKeys();
+}
+
+// A stored hotkey without Ctrl or Alt (a hand-edited or older settings file) is kept in the
+// settings but not registered: its key stays with the other programs.
+TEST_F(OptionsDialog, StoredHotKeyWithoutCtrlOrAltIsNotRegistered) {
+  const struct {
+    TShortCut popup, paste;
+    bool registered;
+  } cases[] = {
+      {'A', scShift | VK_F9, false},
+      {scCtrl | scAlt | scShift | VK_F9, scAlt | scShift | VK_F10, true},
+  };
+  const std::string ini = program_ + "Orvane.ini";
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.popup);
+    WriteFileBytes(ini, "[OptionsForm.rsPropSaver1]\r\nHotKeyTrigger.HotKey=" + std::to_string(c.popup) +
+                            "\r\nHotKeyTriggerRandQuote.HotKey=" + std::to_string(c.paste) + "\r\n");
+    ASSERT_TRUE(MainForm->LoadOptions());
+    MainForm->RegisterHotKeys();  // the first step of applying the options
+    EXPECT_EQ(F().HotKeyTrigger.HotKey(), c.popup);
+    EXPECT_EQ(F().HotKeyTriggerRandQuote.HotKey(), c.paste);
+    EXPECT_EQ(MainForm->PopupHotKeyId != 0, c.registered);
+    EXPECT_EQ(MainForm->PasteHotKeyId != 0, c.registered);
+    // Free for any program exactly when the program did not take it.
+    for (TShortCut key : {c.popup, c.paste}) {
+      const BOOL free = RegisterHotKey(nullptr, 0x7000, HotKeyShortcutToModifiers(key), key & 0xFF);
+      if (free) UnregisterHotKey(nullptr, 0x7000);
+      EXPECT_EQ(free != FALSE, !c.registered) << key;
+    }
+    MainForm->UnregisterHotKeys();
+  }
+  F().HotKeyTrigger.SetHotKey(0);
+  F().HotKeyTriggerRandQuote.SetHotKey(0);
+}
+
+// Shift+Tab out of a hotkey editor: the Shift reaches the editor before the Tab moves on,
+// and its release lands in the editor before. Neither loses its shortcut, nor does one
+// left holding only a modifier.
+TEST_F(OptionsDialog, TabbingThroughTheHotKeyEditorsKeepsTheirShortcuts) {
+  const TShortCut popup = 32855, paste = 49239;  // Alt+W, Ctrl+Alt+W
+  TOptionsForm& f = F();
+  f.HotKeyTrigger.SetHotKey(popup);
+  f.HotKeyTriggerRandQuote.SetHotKey(paste);
+  auto shown = [](THotKey& editor) { return SendMessageA(editor.Handle(), HKM_GETHOTKEY, 0, 0); };
+  std::vector<std::string> focus;
+  std::vector<LRESULT> shownPopup, shownPaste;
+  TShortCut afterModifier = 1;
+  RunPreferences([&] {
+    if (apptest::FrontWithFocus(f.Handle(), f.HotKeyTrigger.Handle())) {
+      for (WORD key : {WORD(VK_TAB), WORD(scShift | VK_TAB), WORD(scShift | VK_TAB)}) {
+        if (!apptest::TypeKeys(key)) break;
+        focus.push_back(FocusName());
+        shownPopup.push_back(shown(f.HotKeyTrigger));
+        shownPaste.push_back(shown(f.HotKeyTriggerRandQuote));
+      }
+      // Ctrl pressed and let go, then away: nothing changes.
+      if (apptest::FrontWithFocus(f.Handle(), f.HotKeyTriggerRandQuote.Handle()) && apptest::TypeKeys(VK_CONTROL) &&
+          apptest::TypeKeys(VK_TAB))
+        afterModifier = f.HotKeyTriggerRandQuote.HotKey();
+      shownPaste.push_back(shown(f.HotKeyTriggerRandQuote));
+    }
+    PostMessageA(f.Handle(), WM_CLOSE, 0, 0);
+  });
+  const std::vector<std::string> expectFocus{"HotKeyTriggerRandQuote", "HotKeyTrigger", "CheckBoxShowQuoteOnStart"};
+  EXPECT_EQ(focus, expectFocus);
+  EXPECT_EQ(shownPopup, std::vector<LRESULT>(3, ShortCutToHotKeyValue(popup)));
+  EXPECT_EQ(shownPaste, std::vector<LRESULT>(4, ShortCutToHotKeyValue(paste)));
+  EXPECT_EQ(afterModifier, paste);
+  EXPECT_EQ(f.HotKeyTrigger.HotKey(), popup);
+  EXPECT_EQ(f.HotKeyTriggerRandQuote.HotKey(), paste);
+  // Closing the dialog registered both.
+  EXPECT_NE(MainForm->PopupHotKeyId, 0);
+  EXPECT_NE(MainForm->PasteHotKeyId, 0);
+  f.HotKeyTrigger.SetHotKey(0);
+  f.HotKeyTriggerRandQuote.SetHotKey(0);
+  MainForm->RegisterHotKeys();
+}
+
+// Ctrl+Tab and Ctrl+PgDn turn to the next page, Ctrl+Shift+Tab and Ctrl+PgUp to the one
+// before, round past the ends (the hidden page never shows), wherever the focus is; a
+// focus on the page that goes moves to the first control of the new one.
+TEST_F(OptionsDialog, CtrlTabTurnsThePages) {
+  ScanThreeBooks();
+  TOptionsForm& f = F();
+  const struct {
+    WORD key;
+    const char* page;
+    const char* focus;
+  } steps[] = {
+      {scCtrl | VK_TAB, "TabSheetBooks", "CheckListBoxBooks"},
+      {scCtrl | VK_TAB, "TabSheetGeneralOptions", "CheckBoxUseSkin"},
+      {scCtrl | scShift | VK_TAB, "TabSheetBooks", "CheckListBoxBooks"},
+      {scCtrl | VK_NEXT, "TabSheetGeneralOptions", "CheckBoxUseSkin"},
+      {scCtrl | VK_PRIOR, "TabSheetBooks", "CheckListBoxBooks"},
+      {scCtrl | VK_PRIOR, "TabSheetGeneralOptions", "CheckBoxUseSkin"},
+  };
+  struct Seen {
+    std::string page, focus;
+    LRESULT tab;
+    bool pageShown;
+  };
+  std::vector<Seen> seen;
+  std::string okFocus;
+  RunPreferences([&] {
+    f.PageControl.SetActivePage(&f.TabSheetGeneralOptions);
+    if (apptest::FrontWithFocus(f.Handle(), f.acNumberEditMaxWidth.Handle())) {
+      for (const auto& s : steps) {
+        if (!apptest::TypeKeys(s.key)) break;
+        TTabSheet* page = f.PageControl.ActivePage();
+        seen.push_back({f.PageControl.ActivePageName(), FocusName(),
+                        SendMessageA(f.PageControl.Handle(), TCM_GETCURSEL, 0, 0),
+                        page && IsWindowVisible(page->Handle())});
+      }
+      // From the OK button, outside the pages: the page turns, the focus stays.
+      if (apptest::FrontWithFocus(f.Handle(), f.ButtonOk.Handle()) && apptest::TypeKeys(scCtrl | VK_TAB))
+        okFocus = f.PageControl.ActivePageName() + " " + FocusName();
+    }
+    PostMessageA(f.Handle(), WM_CLOSE, 0, 0);
+  });
+  ASSERT_EQ(seen.size(), std::size(steps));
+  for (size_t i = 0; i < seen.size(); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(seen[i].page, steps[i].page);
+    EXPECT_EQ(seen[i].focus, steps[i].focus);
+    EXPECT_EQ(seen[i].tab, std::string(steps[i].page) == "TabSheetBooks" ? 0 : 1);
+    EXPECT_TRUE(seen[i].pageShown);
+  }
+  EXPECT_EQ(okFocus, "TabSheetBooks ButtonOk");
+}
+
+// Preferences opens with the focus on the first control of the page it shows, and the
+// focus comes back to the font button after the font dialog.
+TEST_F(OptionsDialog, FocusStartsOnThePageAndComesBackFromTheFontDialog) {
+  ScanThreeBooks();
+  TOptionsForm& f = F();
+  const struct {
+    TTabSheet& page;
+    TWinControl& first;
+  } cases[] = {{f.TabSheetGeneralOptions, f.CheckBoxUseSkin}, {f.TabSheetBooks, f.CheckListBoxBooks}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.page.Name());
+    f.PageControl.SetActivePage(&c.page);
+    bool focused = false;
+    RunPreferences([&] {
+      focused = apptest::PumpUntil([&] { return GetForegroundWindow() == f.Handle() && GetFocus() == c.first.Handle(); });
+      PostMessageA(f.Handle(), WM_CLOSE, 0, 0);
+    });
+    EXPECT_TRUE(focused) << FocusName();
+  }
+  f.PageControl.SetActivePage(&f.TabSheetGeneralOptions);
+  bool fontDialog = false, back = false;
+  RunPreferences([&] {
+    if (apptest::FrontWithFocus(f.Handle(), f.ButtonFont.Handle())) {
+      g_systemDialog = nullptr;
+      g_pollsLeft = 100;
+      g_onSystemDialog = [&](HWND) { fontDialog = true; };
+      SetTimer(nullptr, 0, 50, &PollSystemDialog);
+      f.ButtonFont.Click();  // the real dialog; cancelled by the poll
+      back = apptest::PumpUntil([&] { return GetForegroundWindow() == f.Handle() && GetFocus() == f.ButtonFont.Handle(); });
+    }
+    PostMessageA(f.Handle(), WM_CLOSE, 0, 0);
+  });
+  EXPECT_TRUE(fontDialog);
+  EXPECT_TRUE(back) << FocusName();
+}
+
 namespace {
 
 // Every caption of a window's controls (but skip and what is in it) that does not fit the

@@ -107,6 +107,8 @@ inline void PressShortcut(WORD shortcut) {
     in.type = INPUT_KEYBOARD;
     const bool up = i >= keys.size();
     in.ki.wVk = up ? keys[keys.size() * 2 - 1 - i] : keys[i];
+    // With its scan code, as a keyboard sends it: some controls read the key from it.
+    in.ki.wScan = static_cast<WORD>(MapVirtualKeyA(in.ki.wVk, MAPVK_VK_TO_VSC));
     in.ki.dwFlags = up ? KEYEVENTF_KEYUP : 0;
     inputs.push_back(in);
   }
