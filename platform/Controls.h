@@ -507,8 +507,6 @@ protected:
     HWND CreateWindowHandle(HWND parentWindow) override;
     void PushValues() override;
     void CommandNotify(WORD code) override;
-    // While the list is dropped down, Enter and Esc close it.
-    LRESULT ControlWndProc(UINT msg, WPARAM wParam, LPARAM lParam) override;
 
 private:
     TStringList items_;

@@ -583,12 +583,6 @@ void TComboBox::PushValues() {
     SendMessageA(hwnd_, CB_SETCURSEL, static_cast<WPARAM>(itemIndex_), 0);
 }
 
-LRESULT TComboBox::ControlWndProc(UINT msg, WPARAM wParam, LPARAM lParam) {
-    LRESULT r = TWinControl::ControlWndProc(msg, wParam, lParam);
-    if (msg == WM_GETDLGCODE && SendMessageA(hwnd_, CB_GETDROPPEDSTATE, 0, 0)) r |= DLGC_WANTALLKEYS;
-    return r;
-}
-
 void TComboBox::CommandNotify(WORD code) {
     if (code != CBN_SELCHANGE) return;
     itemIndex_ = static_cast<int>(SendMessageA(hwnd_, CB_GETCURSEL, 0, 0));
