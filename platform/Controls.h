@@ -466,9 +466,8 @@ TShortCut HotKeyWithCommandKey(TShortCut shortCut);
 // RegisterHotKey modifiers and key of a shortcut word: see HotKeyManager.h.
 
 // Hotkey editor ("msctls_hotkey32"). A key typed without Ctrl or Alt becomes Alt+key;
-// modifiers alone change nothing, and the editor left without a whole shortcut shows its
-// value again. Where the system's control empties itself on Backspace or Delete alone,
-// that empties the value (0).
+// modifiers alone, or an emptied editor, change nothing, and the editor left without a
+// whole shortcut shows its value again.
 class THotKey : public TWinControl {
 public:
     THotKey(TWinControl* parent, const std::string& name);
@@ -485,7 +484,6 @@ protected:
 
 private:
     TShortCut hotKey_ = 0;
-    bool clearing_ = false;
 };
 
 // Drop-down list ("COMBOBOX" CBS_DROPDOWNLIST): no typing. OnChange on user choice only.

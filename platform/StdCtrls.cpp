@@ -494,20 +494,10 @@ void THotKey::PushValues() {
 }
 
 LRESULT THotKey::ControlWndProc(UINT msg, WPARAM wParam, LPARAM lParam) {
-    // Backspace or Delete on their own empty the editor on purpose (while their key-down
-    // runs); any other emptying is a stray key.
-    if (msg == WM_KEYDOWN && (wParam == VK_BACK || wParam == VK_DELETE) &&
-        !(CurrentKeyShiftState() & (ssShift | ssCtrl | ssAlt))) {
-        clearing_ = true;
-        LRESULT r = TWinControl::ControlWndProc(msg, wParam, lParam);
-        clearing_ = false;
-        return r;
-    }
     LRESULT r = TWinControl::ControlWndProc(msg, wParam, lParam);
     if (msg == WM_GETDLGCODE && (GetKeyState(VK_CONTROL) < 0 || GetKeyState(VK_MENU) < 0))
         r |= DLGC_WANTALLKEYS;
-    // Leaving with only a modifier shown, or emptied by a stray key (the release of the
-    // Shift of Shift+Tab, say): the editor shows the value it holds again.
+    // Left with only a modifier shown, or emptied: it shows the shortcut it holds again.
     if (msg == WM_KILLFOCUS && hwnd_ &&
         SendMessageA(hwnd_, HKM_GETHOTKEY, 0, 0) != ShortCutToHotKeyValue(hotKey_))
         SetHotKey(hotKey_);
@@ -518,8 +508,9 @@ void THotKey::CommandNotify(WORD code) {
     if (code != EN_CHANGE) return;
     const TShortCut typed =
         HotKeyValueToShortCut(static_cast<WORD>(SendMessageA(hwnd_, HKM_GETHOTKEY, 0, 0)));
-    // Modifiers alone are a shortcut still being typed; the value changes with its key.
-    if (!typed && !clearing_) return;
+    // Modifiers alone are a shortcut still being typed, and an editor emptied by a key
+    // on its way through (the release of Shift+Tab's Shift) keeps its shortcut.
+    if (!typed) return;
     const TShortCut ruled = HotKeyWithCommandKey(typed);
     if (ruled != typed) SendMessageA(hwnd_, HKM_SETHOTKEY, ShortCutToHotKeyValue(ruled), 0);
     if (ruled == hotKey_) return;
