@@ -33,3 +33,9 @@ function(orvane_add_gtest name)
   add_test(NAME ${name} COMMAND ${name})
   set_tests_properties(${name} PROPERTIES TIMEOUT ${T_TIMEOUT} FIXTURES_REQUIRED wine)
 endfunction()
+
+# Our TinyXML fixes against the revisions Debian may ship next (a native script).
+add_test(NAME tinyxml_fixes
+  COMMAND ${CMAKE_SOURCE_DIR}/tests/deps/tinyxml_fixes_test.sh ${CMAKE_COMMAND}
+          ${TINYXML_SOURCE_DIR} ${TINYXML_PATCHED_DIR} ${CMAKE_BINARY_DIR}/tinyxml-fixes-test)
+set_tests_properties(tinyxml_fixes PROPERTIES TIMEOUT 120)

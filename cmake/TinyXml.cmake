@@ -1,98 +1,130 @@
-# TinyXML 2.6.2 from Debian's source package, unpacked by scripts/install-deps.sh,
-# built here as a static library with STL strings. Our fixes are applied to a
-# copy in the build folder, and only to the sources pinned in cmake/tinyxml.pin.
-set(TINYXML_SOURCE_DIR "${ORVANE_DEPS_DIR}/tinyxml" CACHE PATH "TinyXML sources")
-if(NOT EXISTS "${TINYXML_SOURCE_DIR}/tinyxml.h")
-  message(FATAL_ERROR "TinyXML sources not found in ${TINYXML_SOURCE_DIR}; run scripts/install-deps.sh")
+# TinyXML from Debian's source package, unpacked by scripts/install-deps.sh into
+# build/deps/tinyxml with its upstream tarball beside it, built here as a static
+# library with STL strings. Our fixes (cmake/tinyxml-fixes/*.patch) are applied to
+# a copy in the build folder; the sources must be the upstream release pinned in
+# cmake/tinyxml.pin, in whatever Debian revision the archive offers.
+#
+# As a script it only checks the sources and writes the patched copy:
+#   cmake -DTINYXML_SOURCE_DIR=<unpacked> -DTINYXML_PATCHED_DIR=<copy> -P cmake/TinyXml.cmake
+if(CMAKE_SCRIPT_MODE_FILE)
+  if(NOT TINYXML_SOURCE_DIR OR NOT TINYXML_PATCHED_DIR)
+    message(FATAL_ERROR "usage: cmake -DTINYXML_SOURCE_DIR=<unpacked> -DTINYXML_PATCHED_DIR=<copy> -P ${CMAKE_CURRENT_LIST_FILE}")
+  endif()
+else()
+  set(TINYXML_SOURCE_DIR "${ORVANE_DEPS_DIR}/tinyxml" CACHE PATH "TinyXML sources")
+  set(TINYXML_PATCHED_DIR "${CMAKE_BINARY_DIR}/tinyxml")
 endif()
 set(tinyxml_files tinystr.cpp tinystr.h tinyxml.cpp tinyxml.h tinyxmlerror.cpp tinyxmlparser.cpp)
-
-# The pin: the package version and the checksum of the files built.
 set(tinyxml_pin_file "${CMAKE_CURRENT_LIST_DIR}/tinyxml.pin")
-file(STRINGS "${tinyxml_pin_file}" tinyxml_pin REGEX "^(version|sha256)=")
-foreach(line IN LISTS tinyxml_pin)
-  string(REGEX REPLACE "^([a-z0-9]+)=(.*)$" "\\1" key "${line}")
-  string(REGEX REPLACE "^([a-z0-9]+)=(.*)$" "\\2" tinyxml_pinned_${key} "${line}")
-endforeach()
-set(tinyxml_found_version "unknown (no debian/changelog)")
-if(EXISTS "${TINYXML_SOURCE_DIR}/debian/changelog")
-  file(STRINGS "${TINYXML_SOURCE_DIR}/debian/changelog" first_line LIMIT_COUNT 1)
-  string(REGEX REPLACE "^[^(]*\\(([^)]*)\\).*$" "\\1" tinyxml_found_version "${first_line}")
-endif()
-set(listing "")
+file(GLOB tinyxml_fixes "${CMAKE_CURRENT_LIST_DIR}/tinyxml-fixes/*.patch")
+list(SORT tinyxml_fixes)
+
 foreach(f IN LISTS tinyxml_files)
   if(NOT EXISTS "${TINYXML_SOURCE_DIR}/${f}")
-    message(FATAL_ERROR "TinyXML sources in ${TINYXML_SOURCE_DIR} lack ${f}; run scripts/install-deps.sh")
+    message(FATAL_ERROR "TinyXML sources not found in ${TINYXML_SOURCE_DIR} (no ${f}); run scripts/install-deps.sh")
   endif()
-  file(SHA256 "${TINYXML_SOURCE_DIR}/${f}" sum)
-  string(APPEND listing "${sum}  ${f}\n")
 endforeach()
-string(SHA256 tinyxml_found_sha256 "${listing}")
-if(NOT tinyxml_found_version STREQUAL tinyxml_pinned_version OR
-   NOT tinyxml_found_sha256 STREQUAL tinyxml_pinned_sha256)
-  message(FATAL_ERROR "TinyXML sources in ${TINYXML_SOURCE_DIR} are not the pinned ones:\n"
-    "  expected: tinyxml ${tinyxml_pinned_version}, sources sha256 ${tinyxml_pinned_sha256}\n"
-    "  found:    tinyxml ${tinyxml_found_version}, sources sha256 ${tinyxml_found_sha256}\n"
-    "Run scripts/install-deps.sh to unpack the pinned sources (see ${tinyxml_pin_file}).")
+
+# ---- The pin: the upstream release and its tarball, not Debian's revision
+file(STRINGS "${tinyxml_pin_file}" tinyxml_pin REGEX "^(upstream|sha256)=")
+foreach(tinyxml_line IN LISTS tinyxml_pin)
+  string(REGEX MATCH "^([a-z0-9]+)=(.*)$" _ "${tinyxml_line}")
+  set(tinyxml_pinned_${CMAKE_MATCH_1} "${CMAKE_MATCH_2}")
+endforeach()
+
+set(tinyxml_revision "unknown (no debian/changelog)")
+set(tinyxml_upstream "unknown")
+if(EXISTS "${TINYXML_SOURCE_DIR}/debian/changelog")
+  file(STRINGS "${TINYXML_SOURCE_DIR}/debian/changelog" tinyxml_first_line LIMIT_COUNT 1)
+  if(tinyxml_first_line MATCHES "^[^(]*\\(([^)]*)\\)")
+    set(tinyxml_revision "${CMAKE_MATCH_1}")
+    # Debian's [epoch:]upstream-revision
+    string(REGEX REPLACE "^([0-9]+:)?(.*)-[^-]*$" "\\2" tinyxml_upstream "${tinyxml_revision}")
+  endif()
+endif()
+if(NOT tinyxml_upstream STREQUAL tinyxml_pinned_upstream)
+  message(FATAL_ERROR "TinyXML in ${TINYXML_SOURCE_DIR} is tinyxml ${tinyxml_revision}, "
+    "upstream release ${tinyxml_upstream}; our fixes are for release ${tinyxml_pinned_upstream}. "
+    "Check the fixes in ${CMAKE_CURRENT_LIST_DIR}/tinyxml-fixes against the new release, "
+    "then update ${tinyxml_pin_file}.")
+endif()
+
+get_filename_component(tinyxml_unpacked_in "${TINYXML_SOURCE_DIR}" DIRECTORY)
+set(tinyxml_tarball "${tinyxml_unpacked_in}/tinyxml_${tinyxml_pinned_upstream}.orig.tar.gz")
+if(NOT EXISTS "${tinyxml_tarball}")
+  message(FATAL_ERROR "TinyXML's upstream tarball ${tinyxml_tarball} is missing; run scripts/install-deps.sh")
+endif()
+file(SHA256 "${tinyxml_tarball}" tinyxml_tarball_sha256)
+if(NOT tinyxml_tarball_sha256 STREQUAL tinyxml_pinned_sha256)
+  message(FATAL_ERROR "TinyXML's upstream tarball is not the pinned one:\n"
+    "  expected: ${tinyxml_pinned_sha256}\n"
+    "  found:    ${tinyxml_tarball_sha256}  ${tinyxml_tarball}\n"
+    "(tinyxml ${tinyxml_revision}; see ${tinyxml_pin_file})")
+endif()
+
+# ---- Our fixes, each applied exactly once to a copy of the sources
+# A fix applies exactly once: git can apply it forward, and cannot apply it in
+# reverse (which would mean the sources hold it already). Git must not see the
+# project's repository around the copy, or it would take the patch's paths as the
+# repository's and silently skip them.
+find_program(TINYXML_GIT git)
+if(NOT TINYXML_GIT)
+  message(FATAL_ERROR "git is needed to apply the TinyXML fixes; run scripts/install-deps.sh")
+endif()
+set(tinyxml_stage "${TINYXML_PATCHED_DIR}-unpatched")
+file(REMOVE_RECURSE "${tinyxml_stage}")
+foreach(f IN LISTS tinyxml_files)
+  file(COPY "${TINYXML_SOURCE_DIR}/${f}" DESTINATION "${tinyxml_stage}")
+endforeach()
+get_filename_component(tinyxml_stage_parent "${tinyxml_stage}" DIRECTORY)
+set(tinyxml_git ${CMAKE_COMMAND} -E env --unset=GIT_DIR --unset=GIT_WORK_TREE
+    GIT_CEILING_DIRECTORIES=${tinyxml_stage_parent} ${TINYXML_GIT} apply)
+foreach(tinyxml_fix IN LISTS tinyxml_fixes)
+  get_filename_component(tinyxml_fix_name "${tinyxml_fix}" NAME_WE)
+  execute_process(COMMAND ${tinyxml_git} --check --reverse "${tinyxml_fix}" WORKING_DIRECTORY "${tinyxml_stage}"
+                  RESULT_VARIABLE tinyxml_reverse OUTPUT_QUIET ERROR_QUIET)
+  if(tinyxml_reverse EQUAL 0)
+    message(FATAL_ERROR "TinyXML fix '${tinyxml_fix_name}' is already in tinyxml ${tinyxml_revision}: "
+      "the lines it would change read as after the fix. Check that revision's change, "
+      "then drop or update ${tinyxml_fix}.")
+  endif()
+  execute_process(COMMAND ${tinyxml_git} --check "${tinyxml_fix}" WORKING_DIRECTORY "${tinyxml_stage}"
+                  RESULT_VARIABLE tinyxml_forward OUTPUT_QUIET ERROR_VARIABLE tinyxml_why)
+  if(NOT tinyxml_forward EQUAL 0)
+    message(FATAL_ERROR "TinyXML fix '${tinyxml_fix_name}' does not apply to tinyxml ${tinyxml_revision}: "
+      "that revision changed the lines it touches. Check the fix against it, then update ${tinyxml_fix}.\n"
+      "git apply says:\n${tinyxml_why}")
+  endif()
+  execute_process(COMMAND ${tinyxml_git} "${tinyxml_fix}" WORKING_DIRECTORY "${tinyxml_stage}"
+                  RESULT_VARIABLE tinyxml_applied ERROR_VARIABLE tinyxml_why)
+  if(NOT tinyxml_applied EQUAL 0)
+    message(FATAL_ERROR "TinyXML fix '${tinyxml_fix_name}' failed on tinyxml ${tinyxml_revision}:\n${tinyxml_why}")
+  endif()
+endforeach()
+# Written only when changed, so a new configure rebuilds nothing.
+foreach(f IN LISTS tinyxml_files)
+  configure_file("${tinyxml_stage}/${f}" "${TINYXML_PATCHED_DIR}/${f}" COPYONLY)
+endforeach()
+
+if(CMAKE_SCRIPT_MODE_FILE)
+  return()
+endif()
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS
+  "${tinyxml_pin_file}" "${tinyxml_tarball}" ${tinyxml_fixes})
+if(EXISTS "${TINYXML_SOURCE_DIR}/debian/changelog")
+  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${TINYXML_SOURCE_DIR}/debian/changelog")
 endif()
 foreach(f IN LISTS tinyxml_files)
   set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${TINYXML_SOURCE_DIR}/${f}")
 endforeach()
-set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${tinyxml_pin_file}")
-
-# Replaces the one occurrence of `old` in the variable `var`.
-function(tinyxml_replace var old new)
-  string(FIND "${${var}}" "${old}" at)
-  string(FIND "${${var}}" "${old}" last REVERSE)
-  if(at EQUAL -1 OR NOT at EQUAL last)
-    message(FATAL_ERROR "TinyXML fix does not apply: '${old}' not found once")
-  endif()
-  string(REPLACE "${old}" "${new}" replaced "${${var}}")
-  set(${var} "${replaced}" PARENT_SCOPE)
-endfunction()
-
-set(TINYXML_PATCHED_DIR "${CMAKE_BINARY_DIR}/tinyxml")
-foreach(f tinyxml.cpp tinystr.cpp tinystr.h tinyxmlerror.cpp)
-  configure_file(${TINYXML_SOURCE_DIR}/${f} ${TINYXML_PATCHED_DIR}/${f} COPYONLY)
-endforeach()
-
-# A text ending in the lead byte of a UTF-8 character made GetChar step over the
-# terminating NUL, and the parser read on past the end of its buffer.
-file(READ ${TINYXML_SOURCE_DIR}/tinyxml.h header)
-tinyxml_replace(header "for( int i=0; p[i] && i<*length; ++i ) {"
-                "int i = 0;\n\t\t\tfor( ; i<*length && p[i]; ++i ) {")
-tinyxml_replace(header "return p + (*length);"
-                "*length = i;\t// a character cut short by the end of the text ends there\n\t\t\treturn p + i;")
-
-# Bounds on what an element may hold: the parser recurses once per nesting
-# level (the stack, the 32-bit build's above all), and it compares each new
-# attribute's name with every earlier one of its element (time grows with the
-# square of their number). Past them the document does not load.
-file(READ ${TINYXML_SOURCE_DIR}/tinyxmlparser.cpp parser)
-tinyxml_replace(parser "const TiXmlCursor& Cursor() const\t{ return cursor; }"
-                "const TiXmlCursor& Cursor() const\t{ return cursor; }\n\tint depth = 0;\t// elements open around the parsing position")
-tinyxml_replace(parser "    TIXML_STRING endTag (\"</\");"
-                "\tif ( data && data->depth >= ORVANE_TIXML_MAX_DEPTH )\n\t{\n\t\tif ( document ) document->SetError( TIXML_ERROR_PARSING_ELEMENT, pErr, data, encoding );\n\t\treturn 0;\n\t}\n\tint attributes = 0;\n    TIXML_STRING endTag (\"</\");")
-tinyxml_replace(parser "\t\t\tp = ReadValue( p, data, encoding );"
-                "\t\t\tif ( data ) ++data->depth;\n\t\t\tp = ReadValue( p, data, encoding );\n\t\t\tif ( data ) --data->depth;\n\t\t\t")
-tinyxml_replace(parser "\t\t\tTiXmlAttribute* attrib = new TiXmlAttribute();"
-                "\t\t\tif ( ++attributes > ORVANE_TIXML_MAX_ATTRIBUTES )\n\t\t\t{\n\t\t\t\tif ( document ) document->SetError( TIXML_ERROR_READING_ATTRIBUTES, p, data, encoding );\n\t\t\t\treturn 0;\n\t\t\t}\n\t\t\tTiXmlAttribute* attrib = new TiXmlAttribute();")
-
-# Written only when changed, so a new configure rebuilds nothing.
-function(tinyxml_write name text)
-  file(WRITE ${TINYXML_PATCHED_DIR}/${name}.new "${text}")
-  configure_file(${TINYXML_PATCHED_DIR}/${name}.new ${TINYXML_PATCHED_DIR}/${name} COPYONLY)
-endfunction()
-tinyxml_write(tinyxml.h "${header}")
-tinyxml_write(tinyxmlparser.cpp "${parser}")
 
 add_library(tinyxml STATIC
   ${TINYXML_PATCHED_DIR}/tinyxml.cpp
   ${TINYXML_PATCHED_DIR}/tinystr.cpp
   ${TINYXML_PATCHED_DIR}/tinyxmlerror.cpp
   ${TINYXML_PATCHED_DIR}/tinyxmlparser.cpp)
-# The bounds: an element may lie in at most 999 others (the 1000th level) and
-# carry at most 1024 attributes.
+# The bounds of the element-bounds fix: an element may lie in at most 999 others
+# (the 1000th level) and carry at most 1024 attributes.
 target_compile_definitions(tinyxml PUBLIC TIXML_USE_STL ORVANE_TIXML_MAX_DEPTH=1000
                            ORVANE_TIXML_MAX_ATTRIBUTES=1024)
 target_include_directories(tinyxml SYSTEM PUBLIC ${TINYXML_PATCHED_DIR})
