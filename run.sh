@@ -1,26 +1,44 @@
 #!/bin/bash
-# Installs what is missing, builds Orvane and starts it under Wine on $DISPLAY
-# (or on an Xvfb display of its own when there is none).
+# Installs what is missing, builds Orvane and starts it under Wine on $DISPLAY, or on
+# an Xvfb display of its own when there is none. All it makes lives in build/run: the
+# build (the program alone: no tests, no benchmarks), the program folder, the Wine
+# prefix. Ending it (Ctrl+C, or when the program exits) stops the prefix's programs
+# and the display it started.
 set -euo pipefail
 cd "$(dirname "$0")"
+top=$PWD
+run=$top/build/run
 ./scripts/install-deps.sh
-cmake -S . -B build/x64 -DCMAKE_TOOLCHAIN_FILE=cmake/toolchain-mingw64.cmake >/dev/null
-cmake --build build/x64 -j"$(nproc)" --target all
+cmake -S . -B "$run/build" -DCMAKE_TOOLCHAIN_FILE=cmake/toolchain-mingw64.cmake \
+      -DORVANE_BUILD_TESTS=OFF -DORVANE_BUILD_BENCH=OFF >/dev/null
+cmake --build "$run/build" -j"$(nproc)"
 # Lay out the program folder a user would unzip, and run the program from it.
-cmake --install build/x64 --prefix build/program >/dev/null
-exe=build/program/Orvane.exe
-export WINEPREFIX="$PWD/build/run/prefix" WINEDEBUG=-all WINEDLLOVERRIDES='mscoree,mshtml=d'
-xvfb_pid=""
+cmake --install "$run/build" --prefix "$run/program" >/dev/null
+
+export WINEPREFIX="$run/prefix" WINEDEBUG=-all WINEDLLOVERRIDES='mscoree,mshtml=d'
+own_display=""
+cleanup() {
+  trap - EXIT INT TERM HUP
+  if [ -d "$WINEPREFIX" ]; then ./scripts/wineserver.sh -k 2>/dev/null || true; fi
+  if [ -n "$own_display" ]; then ./scripts/xvfb.sh stop "$run"; fi
+}
+trap cleanup EXIT
+trap 'exit 130' INT
+trap 'exit 143' TERM
+trap 'exit 129' HUP
+
 if [ -z "${DISPLAY:-}" ]; then
-  exec 3>build/run/display
-  Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
-  xvfb_pid=$!
-  exec 3>&-
-  for _ in $(seq 100); do [ -s build/run/display ] && break; sleep 0.1; done
-  export DISPLAY=":$(cat build/run/display)"
-  echo "No display: Orvane runs on the virtual display $DISPLAY."
+  own_display=1
+  ./scripts/xvfb.sh start "$run"
+  DISPLAY=$(cat "$run/display")
+  export DISPLAY
+  echo "No display: Orvane runs on the virtual display $DISPLAY (Xvfb)."
+  ./scripts/wine-prefix.sh unmanaged
+else
+  ./scripts/wine-prefix.sh managed
 fi
-trap '[ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null; true' EXIT
-./scripts/wine-prefix.sh
-echo "Orvane starts hidden in the notification area: double-click its icon, or press Alt+W, for a quote."
-./scripts/wine.sh "$exe"
+echo "Orvane starts in the notification area; on the first start it also shows its welcome"
+echo "window. Double-click the tray icon, or press Alt+W, for a quote. Ctrl+C ends it."
+# In the background, so that a signal reaches the trap at once rather than after Wine ends.
+./scripts/wine.sh "$run/program/Orvane.exe" &
+wait $!

@@ -28,20 +28,11 @@ cmake -S "$top" -B "$build" -DCMAKE_TOOLCHAIN_FILE=cmake/toolchain-mingw64.cmake
   -DORVANE_BUILD_TESTS=OFF -DORVANE_BUILD_BENCH=OFF >/dev/null
 cmake --build "$build" -j"$(nproc)" >/dev/null
 work=$(mktemp -d /tmp/orvane-shots.XXXXXX)
-xvfb_pid=""
 cleanup() {
   # Only what this script started: the programs of its own Wine prefix and its display.
-  [ -n "${WINEPREFIX:-}" ] && wineserver_cmd && "$ws" -k 2>/dev/null || true
-  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
+  [ -n "${WINEPREFIX:-}" ] && { "$top/scripts/wineserver.sh" -k 2>/dev/null || true; }
+  "$top/scripts/xvfb.sh" stop "$work"
   rm -rf "$work"
-}
-wineserver_cmd() {
-  ws=""
-  for w in "$(command -v wineserver || true)" /usr/lib/wine/wineserver64 /usr/lib/wine/wineserver \
-           /usr/lib/x86_64-linux-gnu/wine/wineserver64; do
-    [ -n "$w" ] && [ -x "$w" ] && { ws=$w; return 0; }
-  done
-  return 1
 }
 trap cleanup EXIT
 program=$work/Orvane
@@ -59,17 +50,11 @@ printf '%s\r\n' '[OptionsForm.rsPropSaver1]' \
   'PageControl.ActivePage="TabSheetGeneralOptions"' '' > "$program/Orvane.ini"
 
 # ---- a display and a Wine prefix of our own
-exec 3>"$work/display"
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
-xvfb_pid=$!
-exec 3>&-
-for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
-[ -s "$work/display" ] || { echo "Xvfb did not start" >&2; exit 1; }
-export DISPLAY=":$(cat "$work/display")"
+"$top/scripts/xvfb.sh" start "$work"
+DISPLAY=$(cat "$work/display"); export DISPLAY
 export WINEPREFIX="$build/wine-prefix" WINEDEBUG=-all WINEDLLOVERRIDES='mscoree,mshtml=d'
-"$top/scripts/wine-prefix.sh"
 # No window manager here: Wine draws the frames itself and does not wait for one.
-"$top/scripts/wine.sh" reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null 2>&1 || true
+"$top/scripts/wine-prefix.sh" unmanaged
 
 # Waits (with a deadline) for a window whose title matches; prints its X id.
 wait_window() {
