@@ -2,8 +2,9 @@
 # Installs what is missing, builds Orvane and starts it under Wine on $DISPLAY, or on
 # an Xvfb display of its own when there is none. All it makes lives in build/run: the
 # build (the program alone: no tests, no benchmarks), the program folder, the Wine
-# prefix. Ending it (Ctrl+C, or when the program exits) stops the prefix's programs
-# and the display it started.
+# prefix and a home folder of its own, where the settings land (home/Veldmark/Orvane),
+# as the tests keep theirs. Ending it (Ctrl+C, or when the program exits) stops the
+# prefix's programs and the display it started.
 set -euo pipefail
 cd "$(dirname "$0")"
 top=$PWD
@@ -15,7 +16,8 @@ cmake --build "$run/build" -j"$(nproc)"
 # Lay out the program folder a user would unzip, and run the program from it.
 cmake --install "$run/build" --prefix "$run/program" >/dev/null
 
-export WINEPREFIX="$run/prefix" WINEDEBUG=-all WINEDLLOVERRIDES='mscoree,mshtml=d'
+export WINEPREFIX="$run/prefix" HOME="$run/home" WINEDEBUG=-all WINEDLLOVERRIDES='mscoree,mshtml=d'
+mkdir -p "$HOME"
 own_display=""
 cleanup() {
   trap - EXIT INT TERM HUP
