@@ -3,8 +3,9 @@
 # an Xvfb display of its own when there is none. All it makes lives in build/run: the
 # build (the program alone: no tests, no benchmarks), the program folder, the Wine
 # prefix and a home folder of its own, where the settings land (home/Veldmark/Orvane),
-# as the tests keep theirs. Ending it (Ctrl+C, or when the program exits) stops the
-# prefix's programs and the display it started.
+# as the tests keep theirs. Ending it (Ctrl+C, SIGTERM) ends the program as a Windows
+# log-off does, so it saves its settings, then stops the prefix's programs and the
+# display it started; so does the program's own exit.
 set -euo pipefail
 cd "$(dirname "$0")"
 top=$PWD
@@ -18,9 +19,15 @@ cmake --install "$run/build" --prefix "$run/program" >/dev/null
 
 export WINEPREFIX="$run/prefix" HOME="$run/home" WINEDEBUG=-all WINEDLLOVERRIDES='mscoree,mshtml=d'
 mkdir -p "$HOME"
-own_display=""
+own_display="" program=""
 cleanup() {
-  trap - EXIT INT TERM HUP
+  trap '' INT TERM HUP
+  trap - EXIT
+  # Ended from outside while the program runs: end the Wine session as Windows ends
+  # one at log-off, so the program saves its settings; then stop what remains.
+  if [ -n "$program" ] && kill -0 "$program" 2>/dev/null; then
+    timeout 20 ./scripts/wine.sh wineboot --end-session >/dev/null 2>&1 || true
+  fi
   if [ -d "$WINEPREFIX" ]; then ./scripts/wineserver.sh -k 2>/dev/null || true; fi
   if [ -n "$own_display" ]; then ./scripts/xvfb.sh stop "$run"; fi
 }
@@ -43,4 +50,5 @@ echo "Orvane starts in the notification area; on the first start it also shows i
 echo "window. Double-click the tray icon, or press Alt+W, for a quote. Ctrl+C ends it."
 # In the background, so that a signal reaches the trap at once rather than after Wine ends.
 ./scripts/wine.sh "$run/program/Orvane.exe" &
-wait $!
+program=$!
+wait "$program"
