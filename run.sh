@@ -25,8 +25,10 @@ cleanup() {
   trap - EXIT
   # Ended from outside while the program runs: end the Wine session as Windows ends
   # one at log-off, so the program saves its settings; then stop what remains.
+  # (Without --shutdown wineboot would go on to start the Run key's programs, this
+  # one among them when it starts with Windows.)
   if [ -n "$program" ] && kill -0 "$program" 2>/dev/null; then
-    timeout 20 ./scripts/wine.sh wineboot --end-session >/dev/null 2>&1 || true
+    timeout 20 ./scripts/wine.sh wineboot --end-session --shutdown >/dev/null 2>&1 || true
   fi
   if [ -d "$WINEPREFIX" ]; then ./scripts/wineserver.sh -k 2>/dev/null || true; fi
   if [ -n "$own_display" ]; then ./scripts/xvfb.sh stop "$run"; fi
@@ -46,8 +48,9 @@ if [ -z "${DISPLAY:-}" ]; then
 else
   ./scripts/wine-prefix.sh managed
 fi
-echo "Orvane starts in the notification area; on the first start it also shows its welcome"
-echo "window. Double-click the tray icon, or press Alt+W, for a quote. Ctrl+C ends it."
+echo "Orvane starts in the notification area. Until you switch books on in Preferences it"
+echo "shows its welcome window; then double-click the tray icon, or press Alt+W, for a quote."
+echo "Ctrl+C ends it."
 # In the background, so that a signal reaches the trap at once rather than after Wine ends.
 ./scripts/wine.sh "$run/program/Orvane.exe" &
 program=$!
