@@ -63,7 +63,14 @@ void TOptionsForm::ExportBook(bool multiline, std::string separator) {
   SaveDialogExport.SetTitle("Exported " + book->GetTitle() + " As..");
   SaveDialogExport.SetFileName("exported_" + fileName);
   if (!DialogHooks().RunFileDialog(SaveDialogExport, Handle())) return;
-  book->ExportQuotes(SaveDialogExport.FileName(), multiline, separator);
+  const std::string target = SaveDialogExport.FileName();
+  if (!book->ExportQuotes(target, multiline, separator)) {
+    Seams().ShowMessageBox(Handle(),
+                           "Could not export " + book->GetTitle() + " to " + target +
+                               ".\nThe book's file could not be read, or the file there could not "
+                               "be written; it was left as it was.",
+                           "Orvane", MB_OK | MB_ICONERROR);
+  }
 }
 
 void TOptionsForm::MenuItemExportMultilinePercentsClick(TComponent*) { ExportBook(true, "\n%\n"); }

@@ -11,6 +11,10 @@
 // tree of several times its size.
 constexpr long long kCollectionMaxFileSize = 64LL * 1024 * 1024;
 
+// The most of a book's title, info text and link caption that is kept, far above
+// any real description: every book keeps them in memory.
+constexpr size_t kMetaTextKeep = 64 * 1024;
+
 // Quote texts may hold the escapes backslash-n (line break), backslash-t (tab)
 // and a doubled backslash (one backslash).
 class BookStore {
@@ -53,7 +57,8 @@ class BookStore {
 
   // Writes every quote followed by `separator` to `path` (text mode: LF is
   // written as CR LF). The target is replaced only once the new file is
-  // complete; on failure it stays as it was.
+  // complete; on failure it stays as it was. False also when the book's file
+  // cannot be read whole.
   bool ExportQuotes(std::string path, bool multiline, std::string separator);
   // "(12 entries; 1.50kb) - cached" or "(1.50kb) - on disk". A count is shown
   // only when it is the whole book's, never a header-only read's partial one.

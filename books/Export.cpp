@@ -55,7 +55,18 @@ bool BookStore::ExportQuotes(std::string targetPath, bool multiline, std::string
   std::FILE* file = nullptr;
   bool written = false;
   try {
-    SetLoaded(true);
+    if (!wasLoaded) {
+      // Read into a store of its own: a book whose file cannot be read now
+      // (locked, gone) or only in part has nothing sound to export, and then
+      // neither the target nor the book is touched.
+      BookStore fresh;
+      fresh.path = path;
+      if (!fresh.LoadQuoteFile(path.c_str(), true, true) || !fresh.loaded ||
+          !fresh.countComplete_) {
+        return false;
+      }
+      TakeReadFrom(fresh);
+    }
     // The new file is written beside the target and replaces it only when
     // complete, so a failed export never destroys the old one.
     if (books::CreateTempFileBeside(targetPath, tempPath)) {

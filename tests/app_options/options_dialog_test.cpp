@@ -340,6 +340,20 @@ TEST_F(OptionsDialog, ExportWritesBothLayouts) {
   F().MenuItemExportSingleLines.Click();
   EXPECT_EQ(ReadFileBytes(target), "one\r\ntwo\\nlines\r\n");
 
+  // A book that is not in memory and whose file another program holds without
+  // sharing: the export says it failed and the earlier export stays.
+  BookStore& beta = MainForm->BookManager.entries[1]->bookStore;
+  beta.SetLoaded(false);
+  HANDLE lock = CreateFileA(beta.GetPath().c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING,
+                            FILE_ATTRIBUTE_NORMAL, nullptr);
+  ASSERT_NE(lock, INVALID_HANDLE_VALUE);
+  F().CheckListBoxBooks.SetItemIndex(1);
+  F().MenuItemExportSingleLines.Click();
+  CloseHandle(lock);
+  EXPECT_EQ(ReadFileBytes(target), "one\r\ntwo\\nlines\r\n");
+  ASSERT_EQ(messages_.size(), 1u);
+  EXPECT_EQ(messages_[0].rfind("Could not export Beta Book to " + target + ".", 0), 0u) << messages_[0];
+
   // Cancelled: nothing is written.
   DeleteFileA(target.c_str());
   DialogHooks().RunFileDialog = [](TOpenDialog&, HWND) { return false; };

@@ -87,10 +87,42 @@ TEST(Export, UnloadedBookIsLoadedForTheExportAndUnloadedAfter) {
 TEST(Export, EmptyBookWritesAnEmptyFile) {
   TempFolder folder;
   BookStore store;
-  store.path = folder.File("missing.txt");
+  store.path = folder.Write("empty.txt", "// no quotes yet\n");
   std::string target = folder.Write("out.txt", "old");
   EXPECT_TRUE(store.ExportQuotes(target, true, kFortuneSeparator));
   EXPECT_EQ(ReadBytes(target), "");
+}
+
+// A book that is not in memory and whose file cannot be read now (another program
+// holds it without sharing, or it is gone) has nothing to export: the export fails
+// and leaves the target and the book as they were.
+TEST(Export, UnreadableBookFailsAndLeavesTheTargetAndTheBook) {
+  TempFolder folder;
+  const std::string held = folder.Write("held.txt", "Orvane|Held Book|About|Site|\none\ntwo\n");
+  const std::string gone = folder.Write("gone.txt", "Orvane|Gone Book|About|Site|\none\n");
+  const std::string target = folder.Write("out.txt", "the old export");
+  BookStore heldBook, goneBook;
+  heldBook.LoadQuoteFile(held.c_str(), false, false);
+  goneBook.LoadQuoteFile(gone.c_str(), false, false);
+  DeleteFileA(gone.c_str());
+  HANDLE lock = CreateFileA(held.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
+                            FILE_ATTRIBUTE_NORMAL, nullptr);
+  ASSERT_NE(lock, INVALID_HANDLE_VALUE);
+  for (BookStore* book : {&heldBook, &goneBook}) {
+    SCOPED_TRACE(book->path);
+    const std::string title = book->GetTitle();
+    EXPECT_FALSE(book->ExportQuotes(target, true, kFortuneSeparator));
+    EXPECT_EQ(ReadBytes(target), "the old export");
+    EXPECT_EQ(book->GetTitle(), title);
+    EXPECT_EQ(book->GetInfoText(), "About");
+    EXPECT_FALSE(book->loaded);
+  }
+  CloseHandle(lock);
+  EXPECT_EQ(CountFiles(folder.Path()), 2);  // no temporary file left behind
+  // Once the file is free again the export works.
+  EXPECT_TRUE(heldBook.ExportQuotes(target, false, "\n"));
+  EXPECT_EQ(ReadBytes(target), "one\r\ntwo\r\n");
+  EXPECT_EQ(heldBook.quoteCount, 2);
 }
 
 TEST(Export, FailedExportLeavesTheTargetAndTheBookAsTheyWere) {
