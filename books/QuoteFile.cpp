@@ -77,6 +77,15 @@ bool BookStore::ParseHeaderLine(std::string line) {
   KV_SplitFirstField(line, infoText, '|');
   KV_SplitFirstField(line, linkCaption, '|');
   KV_SplitFirstField(line, linkUrl, '|');
+  // Every book keeps its meta data in memory: a sensible length of each text is
+  // kept. An address is dropped rather than cut into another address.
+  for (std::string* text : {&title, &infoText, &linkCaption}) {
+    if (text->size() > kMetaTextKeep) {
+      text->resize(kMetaTextKeep);
+      text->shrink_to_fit();
+    }
+  }
+  if (linkUrl.size() > kMetaTextKeep) std::string().swap(linkUrl);
   return true;
 }
 

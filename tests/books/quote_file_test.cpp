@@ -213,15 +213,27 @@ TEST(QuoteFile, LongLinesKeepTheirCountsInBoundedReads) {
 TEST(QuoteFile, LongHeaderLineGivesTheSameMetaDataInEveryMode) {
   // Longer than a bounded read keeps: the whole line's meta data. Longer than
   // the header bound: the bound's part of it, in every mode, the full load too.
+  // Every book keeps at most 64 KB of each text (an address that long is dropped,
+  // not cut into another address).
   const size_t bound = 16u << 20;
+  const size_t keep = 64u << 10;
+  const std::string longTitle(keep + 100, 'T');
+  const std::string longUrl = "http://example.com/" + std::string(keep, 'u');
   struct Case {
+    std::string title;
     size_t infoSize;
-    bool linkKept;
-  } cases[] = {{3 * 1024 * 1024 / 2, true}, {bound + 1024, false}};
+    std::string caption, url;
+    std::string keptTitle, keptCaption, keptUrl;
+  } cases[] = {
+      {"Title", 3 * 1024 * 1024 / 2, "Caption", "http://example.com/", "Title", "Caption",
+       "http://example.com/"},
+      {longTitle, 1000, longTitle, longUrl, longTitle.substr(0, keep), longTitle.substr(0, keep), ""},
+      {"Title", bound + 1024, "Caption", "http://example.com/", "Title", "", ""},
+  };
   for (const Case& c : cases) {
     const std::string info(c.infoSize, 'i');
-    const std::string header = "Orvane|Title|" + info + "|Caption|http://example.com/\r\n";
-    const std::string keptInfo = c.linkKept ? info : info.substr(0, bound - 13);
+    const std::string header = "Orvane|" + c.title + "|" + info + "|" + c.caption + "|" + c.url + "\r\n";
+    const std::string keptInfo = info.substr(0, keep);
     const std::string files[] = {"// c\n" + header + "a\nb\nc\n", header + "a\n%\nb\n%\nc\n"};
     for (const std::string& bytes : files) {
       struct Mode {
@@ -232,10 +244,11 @@ TEST(QuoteFile, LongHeaderLineGivesTheSameMetaDataInEveryMode) {
         BookStore store;
         Read read = ReadAs("q.txt", bytes, mode.storeText, mode.readAll, &store);
         EXPECT_EQ(read.count, mode.count);
-        EXPECT_EQ(store.GetTitle(), "Title");
+        EXPECT_TRUE(store.GetTitle() == c.keptTitle) << store.GetTitle().size();
         EXPECT_TRUE(store.GetInfoText() == keptInfo) << c.infoSize << " " << store.GetInfoText().size();
-        EXPECT_EQ(store.GetLinkCaption(), c.linkKept ? "Caption" : "");
-        EXPECT_EQ(store.GetLinkUrl(), c.linkKept ? "http://example.com/" : "");
+        EXPECT_TRUE(store.GetLinkCaption() == c.keptCaption) << store.GetLinkCaption().size();
+        EXPECT_TRUE(store.GetLinkUrl() == c.keptUrl) << store.GetLinkUrl().size();
+        EXPECT_LE(store.infoText.capacity(), 2 * keep);
       }
     }
   }
