@@ -4,7 +4,8 @@
 # of its own: start to idle and memory against a bare tray program, where the
 # start-up goes, the first pop-up, pop-up latency with 10 and 1,000,000 quotes and
 # with one quote of 100 B to 100 MB.
-#   bench/run-runtime.sh [build folder] [start-up runs] [pop-ups per size]
+#   bench/run-runtime.sh [build folder] [start-up runs | books] [pop-ups per size]
+# ("books" measures only the pop-up with 1, 500 and 5,000 books.)
 # The build folder defaults to build/runtime-bench (its own Wine prefix, so a test
 # run in another build folder is not disturbed).
 set -euo pipefail

@@ -1,7 +1,7 @@
 // Start-up, memory and pop-up latency of the real program, measured from outside
 // in one run:
 //   runtime_bench <Orvane.exe> <tray_floor.exe> <installed program folder>
-//                 [start-up runs] [pop-ups per size]
+//                 [start-up runs | books] [pop-ups per size]
 // - start to idle: process creation until its GUI thread first waits for input
 //   (WaitForInputIdle), then its private bytes and working set, interleaved with a
 //   bare program that only adds a tray icon (the floor) and with the floor loading
@@ -12,7 +12,8 @@
 //   profiler attached) from the same installed folder, per step;
 // - the first pop-up after a start (what was left for it), and the pop-up latency
 //   with 10 quotes and with 1,000,000 quotes loaded, and with one quote of 100 B,
-//   4 KB, 64 KB and 100 MB.
+//   4 KB, 64 KB and 100 MB, and with 1, 500 and 5,000 books ("books" measures only
+//   that).
 #include <windows.h>
 #include <psapi.h>
 #include <shlobj.h>
@@ -231,6 +232,40 @@ double PopUpLatency(const std::string& folder, int popups) {
   return static_cast<int>(samples.size()) == popups ? Median(samples) : -1;
 }
 
+// Pop-up latency by the number of enabled books (four quotes each): before every
+// pick the program asks whether a book's file changed, so that question's cost
+// per book shows here. Figures for 1, 500 and 5,000 books.
+struct BookCountFigure {
+  int books;
+  double ms;
+};
+
+std::vector<BookCountFigure> PopUpByBookCount(const std::string& base, const std::string& exe,
+                                              int popups) {
+  std::vector<BookCountFigure> figures;
+  for (int books : {1, 500, 5000}) {
+    const std::string folder = base + "_books" + std::to_string(books) + "\\";
+    MakeProgramFolder(folder, exe, books, 4LL * books);
+    figures.push_back({books, PopUpLatency(folder, popups)});
+    RemoveTree(folder);
+  }
+  return figures;
+}
+
+// True when every figure was measured.
+bool PrintBookCounts(const std::vector<BookCountFigure>& figures, int popups) {
+  std::printf("\nPop-up latency by the number of books, four quotes each (median of %d, after the first)\n",
+              popups);
+  bool ok = !figures.empty();
+  for (const BookCountFigure& figure : figures) {
+    const double one = figures.front().ms;
+    std::printf("  %5d books                          %8.1f ms   %.2fx one book (goal for 5,000: <= 8x)\n",
+                figure.books, figure.ms, one > 0 ? figure.ms / one : 0);
+    ok = ok && figure.ms > 0;
+  }
+  return ok;
+}
+
 // One kind of process started in the interleaved start-up runs.
 struct Subject {
   std::string label;
@@ -322,12 +357,16 @@ int main(int argc, char** argv) {
   if (!installed.empty() && installed.back() != '\\') installed += '\\';
   int runs = argc > 4 ? std::max(1, std::atoi(argv[4])) : 7;
   int popups = argc > 5 ? std::max(1, std::atoi(argv[5])) : 21;
-  char self[MAX_PATH] = "";
-  GetModuleFileNameA(nullptr, self, MAX_PATH);
-  const std::string profiler = FolderOf(self) + "startup_profile.exe";
   char temp[MAX_PATH];
   GetTempPathA(MAX_PATH, temp);
   std::string base = std::string(temp) + "orvane_bench_" + std::to_string(GetCurrentProcessId());
+  // "books" in place of the start-up runs: only the pop-up by the number of books.
+  if (argc > 4 && std::string(argv[4]) == "books") {
+    return PrintBookCounts(PopUpByBookCount(base, orvane, popups), popups) ? 0 : 1;
+  }
+  char self[MAX_PATH] = "";
+  GetModuleFileNameA(nullptr, self, MAX_PATH);
+  const std::string profiler = FolderOf(self) + "startup_profile.exe";
   std::string sixty = base + "_60\\", ten = base + "_10\\", million = base + "_1m\\";
   std::string floorFolder = base + "_floor\\", empty = base + "_0\\", shipped = base + "_installed\\";
   CreateDirectoryA(floorFolder.c_str(), nullptr);
@@ -386,6 +425,7 @@ int main(int argc, char** argv) {
     lengthMs.push_back(PopUpLatency(folder, popups));
     RemoveTree(folder);
   }
+  const std::vector<BookCountFigure> bookCounts = PopUpByBookCount(base, orvane, popups);
 
   const Subject& bare = subjects[0];
   const double fMs = Median(bare.ms), fPrivate = Median(bare.privateMb);
@@ -425,6 +465,7 @@ int main(int argc, char** argv) {
   for (size_t i = 0; i < lengthMs.size(); ++i)
     std::printf("  %-6s                               %8.1f ms   %.2fx the 100 B figure (goal <= 2x)\n",
                 lengths[i].name, lengthMs[i], lengthMs[0] > 0 ? lengthMs[i] / lengthMs[0] : 0);
+  const bool bookCountsOk = PrintBookCounts(bookCounts, popups);
 
   RemoveTree(sixty);
   RemoveTree(ten);
@@ -432,7 +473,7 @@ int main(int argc, char** argv) {
   RemoveTree(floorFolder);
   RemoveTree(empty);
   RemoveTree(shipped);
-  bool ok = smallLatency > 0 && largeLatency > 0;
+  bool ok = smallLatency > 0 && largeLatency > 0 && bookCountsOk;
   for (double ms : lengthMs) ok = ok && ms > 0;
   return ok ? 0 : 1;
 }

@@ -5,9 +5,11 @@
 namespace books {
 
 FILETIME FileWriteTime(const std::string& path) {
-  FILETIME times[3] = {};
-  if (!KV_GetFileTimes(path.c_str(), times)) return FILETIME{};
-  return times[2];
+  // Asked of the folder entry, without opening the file: the change pass asks this
+  // of every enabled book before each quote.
+  WIN32_FILE_ATTRIBUTE_DATA data;
+  if (!GetFileAttributesExA(path.c_str(), GetFileExInfoStandard, &data)) return FILETIME{};
+  return data.ftLastWriteTime;
 }
 
 bool GetFolderIdentity(const std::string& path, FolderIdentity& identity) {
