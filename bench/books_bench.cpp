@@ -11,6 +11,9 @@
 // loaded; load MB = what the full load added; x file = load MB / file MB.
 // Times are the best of several runs.
 //
+// Then header-only reads of books whose header line is 100 B to 40 MB long:
+// their time and the meta data each book keeps ("kept meta KB").
+//
 // Then collections (XML) of a tenth as many quotes: the three reading modes'
 // times and each mode's peak working set, measured in a child process per
 // mode (a process's peak only rises); "base MB" is a child that reads nothing.
@@ -222,6 +225,38 @@ long long FileSize(const std::string& path) {
   return (static_cast<long long>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
 }
 
+// Header-only reads of books whose header line's info text is 100 B to 40 MB
+// long: the time (the reader still goes through the whole line to find its end)
+// and the meta data the book keeps afterwards.
+void HeaderLineLengths(const std::string& folder) {
+  std::printf("\n%-14s %9s %12s\n", "header line", "header ms", "kept meta KB");
+  const struct {
+    size_t bytes;
+    const char* name;
+  } lengths[] = {{100, "100 B"}, {size_t{64} << 10, "64 KB"}, {size_t{1} << 20, "1 MB"},
+                 {size_t{16} << 20, "16 MB"}, {size_t{40} << 20, "40 MB"}};
+  for (const auto& length : lengths) {
+    const std::string path = folder + "\\header.txt";
+    {
+      std::string text = "Orvane|Title|" + std::string(length.bytes, 'i') + "|Caption|http://example.com/\r\n";
+      for (int q = 0; q < 10; ++q) text += "Quote " + std::to_string(q) + "\r\n";
+      std::FILE* file = std::fopen(path.c_str(), "wb");
+      if (file == nullptr) return;
+      std::fwrite(text.data(), 1, text.size(), file);
+      std::fclose(file);
+    }
+    size_t kept = 0;
+    const double ms = BestMs(5, [&] {
+      BookStore store;
+      store.LoadQuoteFile(path.c_str(), false, false);
+      kept = store.title.capacity() + store.infoText.capacity() + store.linkCaption.capacity() +
+             store.linkUrl.capacity();
+    });
+    std::printf("%-14s %9.2f %12.1f\n", length.name, ms, static_cast<double>(kept) / 1024.0);
+    DeleteFileA(path.c_str());
+  }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -290,6 +325,8 @@ int main(int argc, char** argv) {
       DeleteFileA(path.c_str());
     }
   }
+
+  HeaderLineLengths(folder);
 
   std::printf("\n%-10s %9s %9s %9s %9s %9s %9s %9s %9s %9s\n", "collection", "quotes", "file MB",
               "full ms", "count ms", "header ms", "base MB", "full MB", "count MB", "header MB");
