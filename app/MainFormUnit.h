@@ -165,6 +165,8 @@ class TMainForm : public TForm {
 
   // ---- Book list ------------------------------------------------------------
   void ScanBooks();
+  // Tells the user once which books the scan found but cannot open (names outside the code page).
+  void TellUnusableBooks(const std::vector<std::string>& paths);
   void ApplyDisabledBooks();
   void FillBookList();
   void LoadEnabledBooks(bool force);

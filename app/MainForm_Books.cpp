@@ -4,6 +4,7 @@
 
 #include "app/MainFormUnit.h"
 #include "app/OptionsFormUnit.h"
+#include "platform/Seams.h"
 
 namespace {
 
@@ -25,6 +26,7 @@ void TMainForm::ScanBooks() {
   if (ProgramBooksFolder != UserBooksFolder) BookManager.AddScanFolder(UserBooksFolder);
   BookManager.ClearEntries();
   BookManager.ScanFolders(true);
+  TellUnusableBooks(BookManager.TakeNewUnusableNames());
 
   if (!currentPath.empty()) {
     const int index = BookManager.FindEntryIndexByPath(currentPath);
@@ -34,6 +36,18 @@ void TMainForm::ScanBooks() {
   FillBookList();
   LoadEnabledBooks(true);
   CountQuotes();
+}
+
+// Books whose names the program cannot open are not skipped silently: the user
+// hears of each once.
+void TMainForm::TellUnusableBooks(const std::vector<std::string>& paths) {
+  if (paths.empty()) return;
+  std::string text =
+      "These books could not be used: their names have characters outside the system's "
+      "code page (the Windows language for non-Unicode programs), and no short (8.3) name.\n\n";
+  for (const std::string& path : paths) text += path + "\n";
+  text += "\nRename them with other characters, then rescan the book folder.";
+  Seams().ShowMessageBox(Handle(), text, "Orvane", MB_OK | MB_ICONWARNING);
 }
 
 void TMainForm::ApplyDisabledBooks() {

@@ -11,6 +11,7 @@
 #include "kvutils/Kvutils_mini.h"
 #include "kvutils/Kvutils_win_mini.h"
 #include "platform/Application.h"
+#include "platform/Seams.h"
 #include "resources/resource.h"
 #include "update/Kvutils_vmu.h"
 
@@ -62,6 +63,15 @@ void TMainForm::ConstructProgram() {
 
   ProgramFolder = KV_GetExeDirectory();
   KV_AddTrailingSlash(ProgramFolder);
+  if (!KV_ExeDirectoryUsable()) {
+    Seams().ShowMessageBox(
+        Handle(),
+        "Orvane cannot use its program folder:\n" + ProgramFolder +
+            "\n\nIts name has characters outside the system's code page (the Windows language for "
+            "non-Unicode programs), and no short (8.3) name, so the books, sounds and update "
+            "information in it are not found. Move Orvane to a folder with another name.",
+        "Orvane", MB_OK | MB_ICONWARNING);
+  }
   ProgramBooksFolder = ProgramFolder + "Books";
   std::string folder;
   KV_GetConfigDirectory(ProgramFolder, folder, true, "Orvane", "Veldmark\\Orvane", PortableMode);

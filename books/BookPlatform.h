@@ -36,9 +36,20 @@ bool GetFolderIdentity(const std::string& path, FolderIdentity& identity);
 // Last-write time of the file; a zero FILETIME when it cannot be read.
 FILETIME FileWriteTime(const std::string& path);
 // Calls `visit` for every name the folder listing of `pattern` returns, in the
-// file system's order. A listing that fails visits nothing.
+// file system's order. A listing that fails visits nothing. A name with characters
+// outside the ANSI code page is given in its short (8.3) form; one that has no
+// short form either cannot be opened through an ANSI path: it goes to `unusable`
+// instead (with '?' for those characters, and its attributes), when given.
 void ListFolder(const std::string& pattern,
-                const std::function<void(const WIN32_FIND_DATAA&)>& visit);
+                const std::function<void(const WIN32_FIND_DATAA&)>& visit,
+                const std::function<void(const std::string& name, DWORD attributes)>& unusable =
+                    nullptr);
+// The listing record of one found name as ListFolder hands it on; false when the
+// name has no ANSI form and no usable short form (`name` then holds it with '?').
+bool AnsiFindData(const WIN32_FIND_DATAW& wide, WIN32_FIND_DATAA& ansi, std::string& name);
+// Seam for tests: sees every listing record before it is used (a test blanks the
+// short name, as a volume without 8.3 names gives it). Null: none.
+void SetListingHook(void (*hook)(WIN32_FIND_DATAW&));
 #endif
 
 }  // namespace books

@@ -1,6 +1,7 @@
 #include "books/BookPlatform.h"
 
 #include "kvutils/Kvutils_win.h"
+#include "kvutils/Kvutils_win_mini.h"
 
 namespace books {
 
@@ -28,18 +29,61 @@ bool GetFolderIdentity(const std::string& path, FolderIdentity& identity) {
   return true;
 }
 
+namespace {
+void (*g_listingHook)(WIN32_FIND_DATAW&) = nullptr;
+}  // namespace
+
+void SetListingHook(void (*hook)(WIN32_FIND_DATAW&)) { g_listingHook = hook; }
+
+bool AnsiFindData(const WIN32_FIND_DATAW& wide, WIN32_FIND_DATAA& ansi, std::string& name) {
+  ansi = WIN32_FIND_DATAA{};
+  ansi.dwFileAttributes = wide.dwFileAttributes;
+  ansi.ftCreationTime = wide.ftCreationTime;
+  ansi.ftLastAccessTime = wide.ftLastAccessTime;
+  ansi.ftLastWriteTime = wide.ftLastWriteTime;
+  ansi.nFileSizeHigh = wide.nFileSizeHigh;
+  ansi.nFileSizeLow = wide.nFileSizeLow;
+  ansi.dwReserved0 = wide.dwReserved0;
+  ansi.dwReserved1 = wide.dwReserved1;
+  std::string shortName;
+  const bool shortUsable = KV_ToAnsiExact(wide.cAlternateFileName, shortName) &&
+                           shortName.size() < sizeof ansi.cAlternateFileName;
+  if (shortUsable) shortName.copy(ansi.cAlternateFileName, shortName.size());
+  // A long name in a double-byte code page may not fit the ANSI record either.
+  if (!KV_ToAnsiExact(wide.cFileName, name) || name.size() >= sizeof ansi.cFileName) {
+    if (!shortUsable || shortName.empty()) return false;
+    name = shortName;
+  }
+  name.copy(ansi.cFileName, name.size());
+  return true;
+}
+
 void ListFolder(const std::string& pattern,
-                const std::function<void(const WIN32_FIND_DATAA&)>& visit) {
-  WIN32_FIND_DATAA data;
-  HANDLE find = FindFirstFileA(pattern.c_str(), &data);
+                const std::function<void(const WIN32_FIND_DATAA&)>& visit,
+                const std::function<void(const std::string& name, DWORD attributes)>& unusable) {
+  // Listed through the wide API: the ANSI one gives '?' or a look-alike for a
+  // character outside the code page, a name that opens nothing.
+  const int length = MultiByteToWideChar(CP_ACP, 0, pattern.c_str(), -1, nullptr, 0);
+  if (length <= 0) return;
+  std::wstring widePattern(static_cast<size_t>(length), L'\0');
+  MultiByteToWideChar(CP_ACP, 0, pattern.c_str(), -1, &widePattern[0], length);
+  WIN32_FIND_DATAW wide;
+  HANDLE find = FindFirstFileW(widePattern.c_str(), &wide);
   if (find == INVALID_HANDLE_VALUE) return;
   struct Closer {
     HANDLE handle;
     ~Closer() { FindClose(handle); }
   } closer{find};
+  WIN32_FIND_DATAA data;
+  std::string name;
   do {
-    visit(data);
-  } while (FindNextFileA(find, &data));
+    if (g_listingHook != nullptr) g_listingHook(wide);
+    if (AnsiFindData(wide, data, name)) {
+      visit(data);
+    } else if (unusable) {
+      unusable(name, wide.dwFileAttributes);
+    }
+  } while (FindNextFileW(find, &wide));
 }
 
 bool CreateTempFileBeside(const std::string& target, std::string& tempPath) {

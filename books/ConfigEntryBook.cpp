@@ -57,3 +57,11 @@ void ConfigEntryBook::ResetBookStore() { bookStore.ResetQuotes(); }
 
 KvBookManager::KvBookManager() = default;
 KvBookManager::~KvBookManager() = default;
+
+std::vector<std::string> KvBookManager::TakeNewUnusableNames() {
+  std::vector<std::string> fresh;
+  for (const std::string& name : unusableNames) {
+    if (toldNames_.insert(name).second) fresh.push_back(name);
+  }
+  return fresh;
+}

@@ -1,7 +1,9 @@
 // A quote book found by the book scan, and the book list.
 #pragma once
 
+#include <set>
 #include <string>
+#include <vector>
 
 #include "books/BookStore.h"
 #include "books/ConfigEntry.h"
@@ -29,4 +31,10 @@ class KvBookManager : public KvConfigManager<ConfigEntryBook> {
  public:
   KvBookManager();
   ~KvBookManager() override;
+  // The unusable names of the last scan that were not handed out before, so that
+  // the user hears of each once.
+  std::vector<std::string> TakeNewUnusableNames();
+
+ private:
+  std::set<std::string> toldNames_;
 };

@@ -78,7 +78,10 @@ class KvConfigManager {
   }
 
   void ScanFolders(bool clearFirst) {
-    if (clearFirst) ClearEntries();
+    if (clearFirst) {
+      ClearEntries();
+      unusableNames.clear();
+    }
     std::vector<std::string> exclusions;
     std::string rest = excludeFolders;
     std::string item;
@@ -115,17 +118,23 @@ class KvConfigManager {
       while (!patternList.empty()) {
         KV_SplitFirstField(patternList, pattern, '|');
         if (pattern.empty()) continue;
-        books::ListFolder(item + "\\" + pattern, [&](const WIN32_FIND_DATAA& found) {
-          const bool isFolder = (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
-          if (isFolder && (!folders || std::strcmp(found.cFileName, ".") == 0 ||
-                           std::strcmp(found.cFileName, "..") == 0)) {
-            return;
-          }
-          if (!isFolder && folders) return;
-          WIN32_FIND_DATAA data = found;
-          CreateEntryForFile(item + "\\" + found.cFileName, &data);
-          count = books::SaturatingAdd(count, 1);
-        });
+        // What would have been offered, had its name been usable.
+        auto offered = [&](const char* name, DWORD attributes) {
+          const bool isFolder = (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+          if (isFolder) return folders && std::strcmp(name, ".") != 0 && std::strcmp(name, "..") != 0;
+          return !folders;
+        };
+        books::ListFolder(
+            item + "\\" + pattern,
+            [&](const WIN32_FIND_DATAA& found) {
+              if (!offered(found.cFileName, found.dwFileAttributes)) return;
+              WIN32_FIND_DATAA data = found;
+              CreateEntryForFile(item + "\\" + found.cFileName, &data);
+              count = books::SaturatingAdd(count, 1);
+            },
+            [&](const std::string& name, DWORD attributes) {
+              if (offered(name.c_str(), attributes)) unusableNames.push_back(item + "\\" + name);
+            });
         if (!recurseFolders || walkDepth_ >= books::kMaxWalkDepth) continue;
         if (walkDepth_ == 0) {
           // Each pattern walks the tree anew.
@@ -145,6 +154,8 @@ class KvConfigManager {
           } guard{walkDepth_};
           count = books::SaturatingAdd(
               count, WalkFolder(sub, &pattern, true, folders, exclusions));
+        }, [&](const std::string& name, DWORD attributes) {
+          if (attributes & FILE_ATTRIBUTE_DIRECTORY) unusableNames.push_back(item + "\\" + name);
         });
       }
     }
@@ -199,6 +210,9 @@ class KvConfigManager {
   bool keepFileTimes = true;
   std::string currentScanFolder;
   int entryNameMode = 0;
+  // Paths the scans found but could not use: names outside the ANSI code page
+  // without a short form ('?' for those characters). Emptied by ScanFolders(true).
+  std::vector<std::string> unusableNames;
 
  private:
   static bool IsExcluded(const std::string& item, const std::vector<std::string>& exclusions) {

@@ -1,4 +1,4 @@
-// The program's own folder (Win32).
+// The program's own folder and the ANSI form of wide names (Win32).
 #include "kvutils/Kvutils_win_mini.h"
 
 #include <windows.h>
@@ -7,24 +7,63 @@
 
 namespace {
 
-std::string SystemModuleFileName() {
+std::wstring SystemWideModuleFileName() {
   // Grow the buffer until the whole name fits: a cut name would be a wrong folder.
-  std::vector<char> buffer(MAX_PATH);
+  std::vector<wchar_t> buffer(MAX_PATH);
   for (;;) {
-    DWORD length = GetModuleFileNameA(nullptr, buffer.data(), static_cast<DWORD>(buffer.size()));
-    if (length == 0) return std::string();
-    if (length < buffer.size()) return std::string(buffer.data(), length);
-    if (buffer.size() >= 32768 * 2) return std::string();
+    DWORD length = GetModuleFileNameW(nullptr, buffer.data(), static_cast<DWORD>(buffer.size()));
+    if (length == 0) return std::wstring();
+    if (length < buffer.size()) return std::wstring(buffer.data(), length);
+    if (buffer.size() >= 32768 * 2) return std::wstring();
     buffer.resize(buffer.size() * 2);
   }
+}
+
+KV_WideModuleFileNameQuery g_wideModuleFileName = SystemWideModuleFileName;
+
+std::string SystemModuleFileName() {
+  std::string ansi;
+  KV_AnsiPathOf(g_wideModuleFileName(), ansi);
+  return ansi;
 }
 
 KV_ModuleFileNameQuery g_moduleFileName = SystemModuleFileName;
 
 }  // namespace
 
+bool KV_ToAnsiExact(const std::wstring& text, std::string& ansi) {
+  ansi.clear();
+  if (text.empty()) return true;
+  const int length = static_cast<int>(text.size());
+  const int bytes =
+      WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, text.data(), length, nullptr, 0, nullptr, nullptr);
+  if (bytes <= 0) return false;
+  ansi.resize(static_cast<size_t>(bytes));
+  BOOL usedDefault = FALSE;
+  WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, text.data(), length, &ansi[0], bytes, nullptr,
+                      &usedDefault);
+  return !usedDefault;
+}
+
+bool KV_AnsiPathOf(const std::wstring& path, std::string& ansi) {
+  if (KV_ToAnsiExact(path, ansi)) return true;
+  const DWORD size = GetShortPathNameW(path.c_str(), nullptr, 0);
+  if (size == 0) return false;
+  std::vector<wchar_t> shortPath(size);
+  const DWORD length = GetShortPathNameW(path.c_str(), shortPath.data(), size);
+  if (length == 0 || length >= size) return false;
+  std::string shortAnsi;
+  if (!KV_ToAnsiExact(std::wstring(shortPath.data(), length), shortAnsi)) return false;
+  ansi = shortAnsi;
+  return true;
+}
+
 void KV_SetModuleFileNameQuery(KV_ModuleFileNameQuery query) {
   g_moduleFileName = query != nullptr ? query : SystemModuleFileName;
+}
+
+void KV_SetWideModuleFileNameQuery(KV_WideModuleFileNameQuery query) {
+  g_wideModuleFileName = query != nullptr ? query : SystemWideModuleFileName;
 }
 
 std::string KV_GetExeDirectory(const char* subFolder) {
@@ -37,4 +76,10 @@ std::string KV_GetExeDirectory(const char* subFolder) {
   }
   KV_AddTrailingSlash(folder);
   return folder;
+}
+
+bool KV_ExeDirectoryUsable() {
+  if (g_moduleFileName != SystemModuleFileName) return true;
+  std::string ansi;
+  return KV_AnsiPathOf(g_wideModuleFileName(), ansi);
 }

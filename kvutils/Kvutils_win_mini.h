@@ -1,4 +1,4 @@
-// Trailing separators and the program's own folder.
+// Trailing separators, the program's own folder, and the ANSI form of wide names.
 #pragma once
 
 #include <string>
@@ -7,10 +7,27 @@
 void KV_AddTrailingSlash(std::string& path);
 
 #ifdef _WIN32
-// The program's folder (plus `subFolder` when given), ending in a backslash.
+// The program's folder (plus `subFolder` when given), ending in a backslash. When
+// the program's path has characters outside the ANSI code page, its short (8.3)
+// form is used.
 std::string KV_GetExeDirectory(const char* subFolder = nullptr);
+// False when the program's path has no ANSI form, not even a short one: the
+// folder KV_GetExeDirectory gives then holds '?' for those characters and leads
+// nowhere.
+bool KV_ExeDirectoryUsable();
 
-// Seam for tests: the program's full file name. Null restores GetModuleFileNameA.
+// The text in the ANSI code page. False when a character has no ANSI form (a
+// best-fit look-alike does not count: it names another file); `ansi` then holds
+// '?' for it, fit for a message but not for opening.
+bool KV_ToAnsiExact(const std::wstring& text, std::string& ansi);
+// The ANSI form of an existing path: the path itself when it has one, else its
+// short (8.3) form. False when neither has; `ansi` is then as KV_ToAnsiExact left it.
+bool KV_AnsiPathOf(const std::wstring& path, std::string& ansi);
+
+// Seams for tests: the program's full file name. Null restores the system's
+// (GetModuleFileNameW, in its ANSI form). An ANSI name set here counts as usable.
 using KV_ModuleFileNameQuery = std::string (*)();
 void KV_SetModuleFileNameQuery(KV_ModuleFileNameQuery query);
+using KV_WideModuleFileNameQuery = std::wstring (*)();
+void KV_SetWideModuleFileNameQuery(KV_WideModuleFileNameQuery query);
 #endif

@@ -5,8 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <regex>
 
+#include "books/BookPlatform.h"
 #include "tests/app_options/AppFormsFixture.h"
 
 using apptest::AppForms;
@@ -359,6 +361,38 @@ TEST_F(OptionsDialog, ExportWritesBothLayouts) {
   DialogHooks().RunFileDialog = [](TOpenDialog&, HWND) { return false; };
   F().MenuItemExportSingleLines.Click();
   EXPECT_EQ(GetFileAttributesA(target.c_str()), INVALID_FILE_ATTRIBUTES);
+}
+
+namespace {
+void BlankShortName(WIN32_FIND_DATAW& data) { data.cAlternateFileName[0] = L'\0'; }
+}  // namespace
+
+// Books named outside the code page are listed by their short names and read; when
+// they have none, the scan tells the user which ones it could not use, once.
+TEST_F(OptionsDialog, BooksNamedOutsideTheCodePage) {
+  ScanThreeBooks();
+  const std::wstring books = Widen(program_ + "Books\\");
+  ASSERT_TRUE(WriteWideFile(books + L"\x0446\x0438\x0442\x0430\x0442\x044b.txt", "Orvane|Cyrillic Book||||\r\nc\r\n"));
+  ASSERT_TRUE(WriteWideFile(books + L"\x540d\x8a00.txt", "Orvane|Han Book||||\r\nh\r\n"));
+  F().RescanBookDirectoryItem.Click();
+  ASSERT_EQ(F().CheckListBoxBooks.Count(), 5);
+  EXPECT_TRUE(messages_.empty());
+  std::vector<std::string> read;
+  for (ConfigEntryBook* entry : MainForm->BookManager.entries) {
+    read.push_back(entry->bookStore.GetTitle() + ": " + entry->bookStore.GetQuote(0));
+  }
+  std::sort(read.begin(), read.end());
+  EXPECT_EQ(read, (std::vector<std::string>{"Alpha Book: one", "Beta Book: b1", "Cyrillic Book: c",
+                                            "Gamma Book: c1", "Han Book: h"}));
+
+  books::SetListingHook(BlankShortName);
+  F().RescanBookDirectoryItem.Click();
+  F().RescanBookDirectoryItem.Click();
+  books::SetListingHook(nullptr);
+  EXPECT_EQ(F().CheckListBoxBooks.Count(), 3);
+  ASSERT_EQ(messages_.size(), 1u) << "told once";
+  EXPECT_NE(messages_[0].find(program_ + "Books\\??????.txt\n"), std::string::npos) << messages_[0];
+  EXPECT_NE(messages_[0].find(program_ + "Books\\??.txt\n"), std::string::npos) << messages_[0];
 }
 
 TEST_F(OptionsDialog, RescanKeepsTheSwitchesAndFindsNewBooks) {

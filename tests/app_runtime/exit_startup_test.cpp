@@ -230,3 +230,44 @@ TEST_F(RuntimeTest, ZExitWithTheOptionsDialogOpenStoresItsBookChoicesFirst) {
   std::string ini = ReadFileBytes(folder + "Orvane.ini");
   EXPECT_NE(ini.find("MemoDisabledBooks.Lines=text:\"Beta Book$0D$0A\""), std::string::npos) << ini;
 }
+
+namespace {
+std::wstring g_wideExePath;
+std::wstring WideFakeExePath() { return g_wideExePath; }
+std::string g_shellFolder;
+std::string FakeShellFolder(int) { return g_shellFolder; }
+}  // namespace
+
+// A program folder named outside the code page is found by its short name, and
+// its settings and books with it. One that has no short name is not used
+// silently: the user is told which folder it is.
+TEST_F(RuntimeTest, ProgramFolderOutsideTheCodePage) {
+  const std::wstring program = Widen(folder) + L"pf dir \x03a9\x00e9";
+  ASSERT_TRUE(CreateDirectoryW(program.c_str(), nullptr));
+  ASSERT_TRUE(CreateDirectoryW((program + L"\\Books").c_str(), nullptr));
+  ASSERT_TRUE(WriteWideFile(program + L"\\Orvane.exe", "MZ"));
+  ASSERT_TRUE(WriteWideFile(program + L"\\ConfigDir.ini", "PORTABLE=true\r\n"));
+  ASSERT_TRUE(WriteWideFile(program + L"\\Orvane.ini",
+                            "[OptionsForm.rsPropSaver1]\r\nCheckBoxFirstUse.Checked=\"False\"\r\n\r\n"));
+  ASSERT_TRUE(WriteWideFile(program + L"\\Books\\Wisdom.txt", "Orvane|Wisdom|about|site|\r\nalpha\r\nbeta\r\n"));
+  g_wideExePath = program + L"\\Orvane.exe";
+  KV_SetWideModuleFileNameQuery(&WideFakeExePath);
+  main->ConstructProgram();
+  KV_SetWideModuleFileNameQuery(nullptr);
+  EXPECT_TRUE(messageBoxes.empty());
+  EXPECT_TRUE(main->PortableMode) << main->ProgramFolder;
+  EXPECT_NE(GetFileAttributesW((program + L"\\Books\\UserQuotes.txt").c_str()), INVALID_FILE_ATTRIBUTES);
+  main->DoStartUp();
+  EXPECT_EQ(main->TotalQuoteCount, 3);  // the book's two and the new user quote file's line
+
+  messageBoxes.clear();
+  g_shellFolder = folder;  // the documents folder, for the settings
+  KV_SetSpecialFolderLookup(&FakeShellFolder);
+  g_wideExePath = L"C:\\no short name \x03a9\\Orvane.exe";
+  KV_SetWideModuleFileNameQuery(&WideFakeExePath);
+  main->ConstructProgram();
+  KV_SetWideModuleFileNameQuery(nullptr);
+  KV_SetSpecialFolderLookup(nullptr);
+  ASSERT_EQ(messageBoxes.size(), 1u);
+  EXPECT_NE(messageBoxes[0].find("C:\\no short name ?\\"), std::string::npos) << messageBoxes[0];
+}

@@ -278,6 +278,60 @@ TEST(ConfigManager, FolderLoopsAreWalkedOnce) {
   EXPECT_EQ(Sorted(Names(list)), (std::vector<std::string>{"Dark\\blue", "away\\far", "top"}));
 }
 
+// Names outside the ANSI code page, made through the wide API: the walk hands
+// them on by their short names, which open; one without a short name (a volume
+// without 8.3 names) is set aside for the user to hear of, once.
+namespace {
+const wchar_t* const kOutsideNames[] = {L"\x0446\x0438\x0442\x0430\x0442\x044b.txt",  // Cyrillic
+                                        L"\x540d\x8a00.txt"};                               // Han
+void BlankShortName(WIN32_FIND_DATAW& data) { data.cAlternateFileName[0] = L'\0'; }
+}  // namespace
+
+TEST(ConfigManager, NamesOutsideTheCodePage) {
+  TempFolder folder;
+  const std::wstring wideFolder = Widen(folder.Path());
+  for (const wchar_t* name : kOutsideNames) {
+    ASSERT_TRUE(WriteWideFile(wideFolder + L"\\" + name, "Only one " + std::to_string(name[0]) + "\n"));
+  }
+  folder.Write("plain.txt", "plain quote\n");
+  // A sub-folder outside the code page is entered by its short name too.
+  ASSERT_TRUE(CreateDirectoryW((wideFolder + L"\\\x03a9mega").c_str(), nullptr));
+  ASSERT_TRUE(WriteWideFile(wideFolder + L"\\\x03a9mega\\deep.txt", "deep quote\n"));
+
+  KvBookManager books;
+  books.SetFilePattern("*.txt", false, true);
+  books.SetScanFolder(folder.Path());
+  books.ScanFolders(true);
+  ASSERT_EQ(books.entries.size(), 4u);
+  std::vector<std::string> quotes;
+  for (ConfigEntryBook* book : books.entries) {
+    EXPECT_EQ(book->bookStore.GetPath().find('?'), std::string::npos) << book->GetPath();
+    quotes.push_back(book->bookStore.GetQuote(0));
+  }
+  EXPECT_EQ(Sorted(quotes), Sorted({"Only one " + std::to_string(kOutsideNames[0][0]),
+                                    "Only one " + std::to_string(kOutsideNames[1][0]), "plain quote",
+                                    "deep quote"}));
+  EXPECT_TRUE(books.unusableNames.empty());
+  EXPECT_TRUE(books.TakeNewUnusableNames().empty());
+
+  // Without short names the two books and the sub-folder cannot be used.
+  books::SetListingHook(BlankShortName);
+  books.ScanFolders(true);
+  books::SetListingHook(nullptr);
+  ASSERT_EQ(books.entries.size(), 1u);
+  EXPECT_EQ(books.entries[0]->GetName(), "plain");
+  const std::vector<std::string> expected =
+      Sorted({folder.File("??????.txt"), folder.File("??.txt"), folder.File("?mega")});
+  EXPECT_EQ(Sorted(books.unusableNames), expected);
+  EXPECT_EQ(Sorted(books.TakeNewUnusableNames()), expected);
+  // The next scan finds them again, but the user has heard of them.
+  books::SetListingHook(BlankShortName);
+  books.ScanFolders(true);
+  books::SetListingHook(nullptr);
+  EXPECT_EQ(books.unusableNames.size(), 3u);
+  EXPECT_TRUE(books.TakeNewUnusableNames().empty());
+}
+
 TEST(BookEntry, TitleFromHeaderEntryNameOrFileName) {
   TempFolder folder;
   folder.Write("Proverbs.txt", "Orvane||info\nq\n");

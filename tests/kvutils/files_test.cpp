@@ -185,6 +185,58 @@ TEST(ExeDirectory, ProgramFolderWithOneTrailingBackslash) {
   EXPECT_EQ(KV_GetExeDirectory(), expected);
 }
 
+// A character with no ANSI form must not turn into '?' or a best-fit look-alike:
+// either name leads nowhere. (Written for the Western code page the tests run in.)
+TEST(AnsiNames, OnlyExactRoundTripsCount) {
+  if (GetACP() != 1252) GTEST_SKIP() << "code page " << GetACP();
+  struct Case {
+    const wchar_t* wide;
+    bool exact;
+    const char* ansi;
+  } cases[] = {
+      {L"Books", true, "Books"},
+      {L"caf\x00e9.txt", true, "caf\xe9.txt"},
+      {L"", true, ""},
+      {L"pf dir \x03a9\x00e9", false, "pf dir ?\xe9"},  // no 'O' for the Omega
+      {L"\x0446\x0438\x0442\x0430\x0442\x044b.txt", false, "??????.txt"},
+      {L"\x540d\x8a00.txt", false, "??.txt"},
+  };
+  for (const Case& c : cases) {
+    std::string ansi;
+    EXPECT_EQ(KV_ToAnsiExact(c.wide, ansi), c.exact) << c.ansi;
+    EXPECT_EQ(ansi, c.ansi);
+  }
+}
+
+std::wstring g_wideModule;
+std::wstring WideFakeModule() { return g_wideModule; }
+
+// A program folder whose name is outside the code page is used by its short
+// name; one that has none (here: no such folder) is reported unusable.
+TEST(ExeDirectory, FolderOutsideTheCodePageIsUsedByItsShortName) {
+  TempFolder temp;
+  const std::wstring folder = Widen(temp.Path()) + L"\\pf dir \x03a9\x00e9";
+  ASSERT_TRUE(CreateDirectoryW(folder.c_str(), nullptr));
+  ASSERT_TRUE(WriteWideFile(folder + L"\\Orvane.exe", "MZ"));
+  g_wideModule = folder + L"\\Orvane.exe";
+  KV_SetWideModuleFileNameQuery(WideFakeModule);
+  const std::string found = KV_GetExeDirectory("Books");
+  const bool usable = KV_ExeDirectoryUsable();
+  g_wideModule = L"C:\\no such folder \x03a9\\Orvane.exe";
+  const std::string missing = KV_GetExeDirectory();
+  const bool missingUsable = KV_ExeDirectoryUsable();
+  KV_SetWideModuleFileNameQuery(nullptr);
+
+  EXPECT_TRUE(usable);
+  ASSERT_TRUE(KV_CreateDirectories(found)) << found;
+  ASSERT_TRUE(WriteFileBytes(found + "probe.txt", "x"));
+  EXPECT_NE(GetFileAttributesW((folder + L"\\Books\\probe.txt").c_str()), INVALID_FILE_ATTRIBUTES)
+      << found;
+  EXPECT_FALSE(missingUsable);
+  EXPECT_EQ(missing.find('O'), std::string::npos) << missing;  // no look-alike either
+  EXPECT_NE(missing.find('?'), std::string::npos) << missing;
+}
+
 // The tests' own temporary folder: a temp folder that cannot hold one ends the
 // search at once with an error instead of trying names for ever.
 TEST(TestTools, TempFolderThatCannotBeMadeFailsAtOnce) {
