@@ -66,6 +66,8 @@ void KV_SetWideModuleFileNameQuery(KV_WideModuleFileNameQuery query) {
   g_wideModuleFileName = query != nullptr ? query : SystemWideModuleFileName;
 }
 
+std::string KV_GetExeFileName() { return g_moduleFileName(); }
+
 std::string KV_GetExeDirectory(const char* subFolder) {
   std::string folder = g_moduleFileName();
   size_t cut = folder.rfind('\\');

@@ -11,6 +11,8 @@ void KV_AddTrailingSlash(std::string& path);
 // the program's path has characters outside the ANSI code page, its short (8.3)
 // form is used.
 std::string KV_GetExeDirectory(const char* subFolder = nullptr);
+// The program's full file name, in the same ANSI form.
+std::string KV_GetExeFileName();
 // False when the program's path has no ANSI form, not even a short one: the
 // folder KV_GetExeDirectory gives then holds '?' for those characters and leads
 // nowhere.

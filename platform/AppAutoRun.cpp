@@ -3,23 +3,17 @@
 #include <windows.h>
 
 #include <cstring>
-#include <vector>
+
+#include "kvutils/Kvutils_win_mini.h"
 
 const char* const TacAppAutoRun::RunKey = "Software\\Microsoft\\Windows\\CurrentVersion\\Run";
 const char* const TacAppAutoRun::Switch = "/autorun";
 
 namespace {
 
-std::string RunningExePath() {
-  std::vector<char> buffer(MAX_PATH);
-  for (;;) {
-    DWORD n = GetModuleFileNameA(nullptr, buffer.data(), static_cast<DWORD>(buffer.size()));
-    if (n == 0) return std::string();
-    if (n < buffer.size()) return std::string(buffer.data(), n);
-    buffer.resize(buffer.size() * 2);  // cut off: try a larger buffer
-    if (buffer.size() > 32768 * 2) return std::string();
-  }
-}
+// A path the Run value can start again: a folder name outside the code page is
+// given by its short form.
+std::string RunningExePath() { return KV_GetExeFileName(); }
 
 }  // namespace
 

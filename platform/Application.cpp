@@ -6,6 +6,7 @@
 #include "platform/Menus.h"
 #include "platform/Seams.h"
 #include "platform/Timer.h"
+#include "kvutils/Kvutils_win_mini.h"
 
 TApplication Application;
 
@@ -21,11 +22,7 @@ TApplication::~TApplication() {
 
 HINSTANCE TApplication::Instance() const { return GetModuleHandleA(nullptr); }
 
-std::string TApplication::ExeName() const {
-    char path[MAX_PATH * 2] = {};
-    DWORD n = GetModuleFileNameA(nullptr, path, sizeof(path));
-    return std::string(path, n);
-}
+std::string TApplication::ExeName() const { return KV_GetExeFileName(); }
 
 void TApplication::Initialize() {
     if (handle_) return;

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "kvutils/Kvutils_win_mini.h"
 #include "platform/AppAutoRun.h"
 #include "platform/Seams.h"
 #include "platform/WavPlayer.h"
@@ -142,6 +143,28 @@ TEST(AppAutoRun, WritesDeletesAndNeverRewritesTheRunValue) {
   ReadRunValue(title, exists);
   EXPECT_FALSE(exists);
   EXPECT_TRUE(autoRun.SetAutoRun(false)) << "already off: nothing to do";
+}
+
+namespace {
+std::wstring g_wideExe;
+std::wstring WideExe() { return g_wideExe; }
+}  // namespace
+
+// From a folder named outside the code page the Run value names the program by a
+// path that starts it: the folder's short name, not one with '?' in it.
+TEST(AppAutoRun, ProgramInAFolderNamedOutsideTheCodePage) {
+  TempFolder temp;
+  const std::wstring folder = Widen(temp.Path()) + L"\\pf dir \x03a9\x00e9";
+  ASSERT_TRUE(CreateDirectoryW(folder.c_str(), nullptr));
+  ASSERT_TRUE(WriteWideFile(folder + L"\\Orvane.exe", "MZ"));
+  g_wideExe = folder + L"\\Orvane.exe";
+  KV_SetWideModuleFileNameQuery(WideExe);
+  const std::string command = TacAppAutoRun("Orvane").CommandLine();
+  KV_SetWideModuleFileNameQuery(nullptr);
+  ASSERT_EQ(command.rfind("\"", 0), 0u) << command;
+  const std::string path = command.substr(1, command.find('"', 1) - 1);
+  EXPECT_EQ(lstrcmpiA(path.substr(path.size() - 11).c_str(), "\\Orvane.exe"), 0) << path;
+  EXPECT_NE(GetFileAttributesA(path.c_str()), INVALID_FILE_ATTRIBUTES) << path;
 }
 
 TEST(AppAutoRun, ValueIsNamedAfterTheTitleOrElseTheExecutable) {
