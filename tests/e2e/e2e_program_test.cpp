@@ -217,3 +217,35 @@ TEST_F(ProgramTest, ExitRequestDuringAStalledStartUpCheckEndsTheProgram) {
   EXPECT_NE(ReadFileBytes(folder + "Orvane.ini").find("[MainForm.rsPropSaver1]"),
             std::string::npos);
 }
+
+// The program in a folder named outside the code page, with a book named so too,
+// started by its own (wide) name as the shell starts it: it finds its sounds and
+// settings by the folder's short name and draws from that book, with no box to
+// answer on the way.
+TEST_F(ProgramTest, RunsFromAFolderNamedOutsideTheCodePage) {
+  const std::wstring program = Widen(folder) + L"pf dir \x03a9\x00e9\\";
+  ASSERT_TRUE(CreateDirectoryW(program.c_str(), nullptr));
+  ASSERT_TRUE(CreateDirectoryW((program + L"Books").c_str(), nullptr));
+  ASSERT_TRUE(CreateDirectoryW((program + L"Sounds").c_str(), nullptr));
+  ASSERT_TRUE(CopyFileW(Widen(exe).c_str(), (program + L"Orvane.exe").c_str(), FALSE));
+  ASSERT_TRUE(CopyFileW(Widen(folder + "Sounds\\notifyquiet.wav").c_str(),
+                        (program + L"Sounds\\notifyquiet.wav").c_str(), FALSE));
+  ASSERT_TRUE(CopyFileW(Widen(folder + "Orvane.ini").c_str(), (program + L"Orvane.ini").c_str(), FALSE));
+  ASSERT_TRUE(WriteWideFile(program + L"ConfigDir.ini", "PORTABLE=true\r\n"));
+  ASSERT_TRUE(WriteWideFile(program + L"Books\\UserQuotes.txt", "// nothing of mine yet\r\n"));
+  const std::string quote = "Read from a book named outside the code page.";
+  ASSERT_TRUE(WriteWideFile(program + L"Books\\\x0446\x0438\x0442\x0430\x0442\x044b.txt",
+                            "Orvane|Cyrillic|||\r\n" + quote + "\r\n"));
+
+  ASSERT_TRUE(orvane.StartWide(L"\"" + program + L"Orvane.exe\"", program)) << "error " << orvane.LastError();
+  ASSERT_EQ(WaitForInputIdle(orvane.Handle(), 60000), 0u);
+  ASSERT_TRUE(PumpUntil([&] { return HotKeyTaken(kPopupShortcut); }, 10000)) << "settings not found";
+  HWND form = WindowOf(orvane.Pid(), "OrvaneForm");
+  ASSERT_TRUE(form);
+  EXPECT_TRUE(TopWindowsOf(orvane.Pid(), "#32770").empty()) << "a message box is up";
+  PressShortcut(kPopupShortcut);
+  ASSERT_TRUE(PumpUntil([&] { return IsWindowVisible(form) != FALSE; }, 15000));
+  EXPECT_NE(WindowText(ChildOfClass(form, "RichEdit20A")).find(quote), std::string::npos);
+  ASSERT_TRUE(PostMessageA(form, WM_USER, 98, 99));
+  EXPECT_EQ(orvane.WaitExit(30000), 0u);
+}

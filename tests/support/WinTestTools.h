@@ -127,22 +127,23 @@ public:
   // for a moment after others ended, so a failed start is tried again for up to
   // 10 s; LastError() tells why it never started.
   bool Start(const std::string& commandLine, const std::string& folder) {
-    Kill();
-    const DWORD begun = GetTickCount();
-    for (;;) {
+    return StartWith([&] {
       STARTUPINFOA si = {};
       si.cb = sizeof(si);
       std::string cmd = commandLine;
-      if (CreateProcessA(nullptr, &cmd[0], nullptr, nullptr, FALSE, 0, nullptr,
-                         folder.empty() ? nullptr : folder.c_str(), &si, &info_)) {
-        error_ = 0;
-        return true;
-      }
-      error_ = GetLastError();
-      info_ = PROCESS_INFORMATION();
-      if (GetTickCount() - begun > 10000) return false;
-      Sleep(50);
-    }
+      return CreateProcessA(nullptr, &cmd[0], nullptr, nullptr, FALSE, 0, nullptr,
+                            folder.empty() ? nullptr : folder.c_str(), &si, &info_);
+    });
+  }
+  // The same with a wide command line and folder (names outside the code page).
+  bool StartWide(const std::wstring& commandLine, const std::wstring& folder) {
+    return StartWith([&] {
+      STARTUPINFOW si = {};
+      si.cb = sizeof(si);
+      std::wstring cmd = commandLine;
+      return CreateProcessW(nullptr, &cmd[0], nullptr, nullptr, FALSE, 0, nullptr,
+                            folder.empty() ? nullptr : folder.c_str(), &si, &info_);
+    });
   }
   DWORD LastError() const { return error_; }
   void Kill() {
@@ -167,6 +168,21 @@ public:
   HANDLE Handle() const { return info_.hProcess; }
 
 private:
+  bool StartWith(const std::function<BOOL()>& create) {
+    Kill();
+    const DWORD begun = GetTickCount();
+    for (;;) {
+      if (create()) {
+        error_ = 0;
+        return true;
+      }
+      error_ = GetLastError();
+      info_ = PROCESS_INFORMATION();
+      if (GetTickCount() - begun > 10000) return false;
+      Sleep(50);
+    }
+  }
+
   PROCESS_INFORMATION info_ = {};
   DWORD error_ = 0;
 };
