@@ -35,13 +35,24 @@ bool KV_ToAnsiExact(const std::wstring& text, std::string& ansi) {
   ansi.clear();
   if (text.empty()) return true;
   const int length = static_cast<int>(text.size());
-  const int bytes =
-      WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, text.data(), length, nullptr, 0, nullptr, nullptr);
-  if (bytes <= 0) return false;
-  ansi.resize(static_cast<size_t>(bytes));
+  // A UTF-8 code page holds every character; it takes neither the best-fit flag
+  // nor the default-character report, only the refusal of broken surrogates.
+  const bool utf8 = GetACP() == CP_UTF8;
+  const DWORD flags = utf8 ? WC_ERR_INVALID_CHARS : WC_NO_BEST_FIT_CHARS;
   BOOL usedDefault = FALSE;
-  WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, text.data(), length, &ansi[0], bytes, nullptr,
-                      &usedDefault);
+  BOOL* report = utf8 ? nullptr : &usedDefault;
+  const int bytes = WideCharToMultiByte(CP_ACP, flags, text.data(), length, nullptr, 0, nullptr, report);
+  if (bytes <= 0) {
+    // Broken text: the plain conversion, for a message only.
+    const int lossy = WideCharToMultiByte(CP_ACP, 0, text.data(), length, nullptr, 0, nullptr, nullptr);
+    if (lossy > 0) {
+      ansi.resize(static_cast<size_t>(lossy));
+      WideCharToMultiByte(CP_ACP, 0, text.data(), length, &ansi[0], lossy, nullptr, nullptr);
+    }
+    return false;
+  }
+  ansi.resize(static_cast<size_t>(bytes));
+  WideCharToMultiByte(CP_ACP, flags, text.data(), length, &ansi[0], bytes, nullptr, report);
   return !usedDefault;
 }
 
