@@ -80,10 +80,15 @@ bool TApplication::HandleMessage() {
     BOOL r = GetMessageA(&msg, nullptr, 0, 0);
     if (r == 0 || r == -1) {
         terminated_ = true;
+        if (r == 0) quitCode_ = static_cast<int>(msg.wParam);
         return false;
     }
     DispatchOne(msg);
     return true;
+}
+
+void TApplication::HandBackQuit() {
+    if (terminated_) PostQuitMessage(quitCode_);
 }
 
 void TApplication::ProcessMessages() {
@@ -91,8 +96,8 @@ void TApplication::ProcessMessages() {
     while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
         if (msg.message == WM_QUIT) {
             terminated_ = true;
-            // Leave it for the outer loop as well.
-            PostQuitMessage(static_cast<int>(msg.wParam));
+            quitCode_ = static_cast<int>(msg.wParam);
+            HandBackQuit();  // leave it for the outer loop as well
             return;
         }
         DispatchOne(msg);
@@ -123,7 +128,10 @@ void TApplication::Run() {
 void TApplication::Terminate() {
     if (terminated_) return;
     terminated_ = true;
+    quitCode_ = 0;
     PostQuitMessage(0);
+    // An open menu waits for the user: it closes, so nothing stands before the end.
+    EndMenu();
 }
 
 void TApplication::ShowException(const std::string& message) {

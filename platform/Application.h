@@ -52,6 +52,10 @@ public:
     bool Terminated() const { return terminated_; }
     // Waits for and dispatches one message; false once WM_QUIT arrived.
     bool HandleMessage();
+    // A message loop nested in another one (a modal form, or the system's own loop of a
+    // menu or box) may have taken the quit message: once the program is ending, this
+    // posts it again so the loop outside ends too. Posting it twice is harmless.
+    void HandBackQuit();
     // Dispatches every waiting message without blocking.
     void ProcessMessages();
     // Dispatches messages until condition() is true or the timeout passed; returns condition().
@@ -79,6 +83,7 @@ private:
     bool showMainForm_ = true;
     bool minimized_ = false;
     bool terminated_ = false;
+    int quitCode_ = 0;
     bool showingException_ = false;
 };
 

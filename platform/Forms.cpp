@@ -238,7 +238,8 @@ BOOL CALLBACK DisableWindow(HWND hwnd, LPARAM data) {
 }  // namespace
 
 int TForm::ShowModal() {
-    if (modal_) return mrNone;
+    // Once the program is ending no new window comes up.
+    if (modal_ || Application.Terminated()) return mrNone;
     HandleNeeded();
     CreateControls();
     if (!hwnd_) return mrNone;
@@ -267,7 +268,11 @@ int TForm::ShowModal() {
             if (action == caNone) modalResult_ = 0;
             else break;
         }
-        if (!Application.HandleMessage()) break;
+        if (!Application.HandleMessage()) {
+            // The program is ending: the loop this one runs in must end as well.
+            Application.HandBackQuit();
+            break;
+        }
     }
     return modalResult_;
 }

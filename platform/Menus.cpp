@@ -130,6 +130,12 @@ TMenuItem* TPopupMenu::Popup(int x, int y, HWND owner) {
     if (subclassed) RemoveWindowSubclass(window, MenuOwnerProc, 0x4D454E55);
     PostMessageA(window, WM_NULL, 0, 0);
     DestroyMenu(menu);
+    // The program began to end while the menu was open: the menu's own loop may have
+    // taken the quit message, and no command runs any more.
+    if (Application.Terminated()) {
+        Application.HandBackQuit();
+        return nullptr;
+    }
     TMenuItem* item = ItemForCommand(cmd);
     if (item) item->Click();
     return item;

@@ -1,8 +1,9 @@
 // Starts the built Orvane.exe as a user would, from a program folder of its own
 // in portable mode, and checks it from the outside: hidden start with no taskbar
 // button, the pop-up hotkey, the paste hotkey into Wine's notepad, the exit
-// request, a second start that finds the saved settings, and an exit request
-// during a start-up update check that a loopback server stalls.
+// request, a second start that finds the saved settings, an exit request
+// during a start-up update check that a loopback server stalls, and every exit
+// request while the tray icon's menu or the Preferences chosen in it is open.
 // The server's header first: winsock2.h must come before windows.h.
 #include "tests/support/LoopbackHttpServer.h"
 
@@ -14,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/TrayIcon.h"
 #include "tests/support/WinTestTools.h"
 
 namespace {
@@ -248,4 +250,84 @@ TEST_F(ProgramTest, RunsFromAFolderNamedOutsideTheCodePage) {
   EXPECT_NE(WindowText(ChildOfClass(form, "RichEdit20A")).find(quote), std::string::npos);
   ASSERT_TRUE(PostMessageA(form, WM_USER, 98, 99));
   EXPECT_EQ(orvane.WaitExit(30000), 0u);
+}
+
+namespace {
+
+// A visible window of the process with this class and caption (empty: any caption).
+HWND VisibleWindowOf(DWORD pid, const char* className, const std::string& caption) {
+  for (HWND w : TopWindowsOf(pid, className)) {
+    if (IsWindowVisible(w) && (caption.empty() || WindowText(w) == caption)) return w;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+// The tray icon's menu opened the way the shell delivers a right-click (a sent
+// message, so the menu and the dialog run inside its handler), Preferences chosen
+// in it or the menu left open, then each way of asking the program to end: it
+// saves and ends within seconds.
+TEST_F(ProgramTest, EveryExitRequestEndsTheProgramWithATrayMenuOrPreferencesOpen) {
+  struct Trigger {
+    const char* name;
+    UINT first;
+    WPARAM firstW;
+    LPARAM firstL;
+    UINT then;  // 0: none
+    bool sent;  // sent as the system sends it, else posted as another program may
+    bool menuOnly;  // asked while the tray menu is still open
+  } triggers[] = {
+      {"WM_USER 98/99", WM_USER, 98, 99, 0, false, false},
+      {"WM_CLOSE 98/99", WM_CLOSE, 98, 99, 0, false, false},
+      {"sent WM_CLOSE 98/99", WM_CLOSE, 98, 99, 0, true, false},
+      {"session end", WM_QUERYENDSESSION, 0, ENDSESSION_LOGOFF, WM_ENDSESSION, true, false},
+      {"WM_USER 98/99 with the menu open", WM_USER, 98, 99, 0, false, true},
+      {"session end with the menu open", WM_QUERYENDSESSION, 0, ENDSESSION_LOGOFF, WM_ENDSESSION,
+       true, true},
+  };
+  for (const Trigger& t : triggers) {
+    SCOPED_TRACE(t.name);
+    DeleteFileA((folder + "Orvane.ini").c_str());
+    WriteSettings(false);
+    HWND form = StartOrvane();
+    ASSERT_TRUE(form) << "Orvane did not start";
+    HWND tray = WindowOf(orvane.Pid(), "OrvaneTrayIconWindow");
+    ASSERT_TRUE(tray);
+
+    // A right-click on the icon: older shells send the button-up, newer ones the
+    // context-menu note; the program answers the one its icon version expects.
+    SendNotifyMessageA(tray, TacTrayIcon::CallbackMessage, MAKEWPARAM(200, 200), WM_RBUTTONUP);
+    SendNotifyMessageA(tray, TacTrayIcon::CallbackMessage, MAKEWPARAM(200, 200), WM_CONTEXTMENU);
+    ASSERT_TRUE(PumpUntil(
+        [&] {
+          HWND front = GetForegroundWindow();
+          DWORD pid = 0;
+          GetWindowThreadProcessId(front, &pid);
+          return VisibleWindowOf(orvane.Pid(), "#32768", "") != nullptr && pid == orvane.Pid();
+        },
+        15000))
+        << "no tray menu";
+    if (!t.menuOnly) {
+      PressShortcut('P');  // "&Preferences"
+      ASSERT_TRUE(PumpUntil(
+          [&] { return VisibleWindowOf(orvane.Pid(), "OrvaneForm", "Orvane Options") != nullptr; },
+          15000))
+          << "Preferences did not open";
+    }
+
+    const DWORD asked = GetTickCount();
+    DWORD_PTR answer = 0;
+    if (t.sent) {
+      SendMessageTimeoutA(form, t.first, t.firstW, t.firstL, SMTO_NORMAL, 5000, &answer);
+      if (t.then) SendMessageTimeoutA(form, t.then, TRUE, t.firstL, SMTO_NORMAL, 5000, &answer);
+    } else {
+      ASSERT_TRUE(PostMessageA(form, t.first, t.firstW, t.firstL));
+    }
+    EXPECT_EQ(orvane.WaitExit(10000), 0u)
+        << "still running " << (GetTickCount() - asked) / 1000 << " s after the request";
+    EXPECT_NE(ReadFileBytes(folder + "Orvane.ini").find("[MainForm.rsPropSaver1]"),
+              std::string::npos);
+    orvane.Kill();
+  }
 }
