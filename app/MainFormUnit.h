@@ -90,9 +90,10 @@ class TMainForm : public TForm {
   int OnTheHourPeriod = -1;
   int DateLineHeight = 0;
   KvBookManager BookManager;
-  // Set by the session-end handlers: a failed save is then not reported (no message
-  // box while Windows ends the session).
-  bool SessionEnding = false;
+  // Set when the exit was asked from outside (another program's exit request, the
+  // end of the session): nothing may then wait for the user, so a failed save is
+  // not reported. Only the user's own Exit reports it.
+  bool ExitAskedFromOutside = false;
   // Minutes since 1970 of the last on-the-hour pop-up (-1: none), so the 58-second
   // tick pops up at most once in a qualifying minute.
   long long LastOnTheHourMinute = -1;

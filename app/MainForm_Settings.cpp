@@ -33,7 +33,8 @@ bool TMainForm::SaveOptions() {
   if (SearchForm) SearchForm->rsPropSaver1.SaveValues();
   std::string error;
   if (rsStorage1.Save(&error)) return true;
-  // No message box while Windows ends the session: it could hold up the log-off.
-  if (!SessionEnding) Seams().ShowMessageBox(Handle(), error, "Orvane", MB_OK | MB_ICONERROR);
+  // No message box on an exit asked from outside: it would hold up the exit (and
+  // at the end of the session Windows would kill the program waiting on it).
+  if (!ExitAskedFromOutside) Seams().ShowMessageBox(Handle(), error, "Orvane", MB_OK | MB_ICONERROR);
   return false;
 }

@@ -139,6 +139,7 @@ void TMainForm::WMClose(TMessage& message) {
   if (message.WParam == kExitRequestWParam) {
     if (message.LParam == kExitRequestLParam) {
       ExitRequested = true;
+      ExitAskedFromOutside = true;
       Close();
     }
     return;  // 98 with another lParam: nothing at all
@@ -149,19 +150,20 @@ void TMainForm::WMClose(TMessage& message) {
 void TMainForm::WMUser(TMessage& message) {
   if (message.WParam != kExitRequestWParam || message.LParam != kExitRequestLParam) return;
   ExitRequested = true;
+  ExitAskedFromOutside = true;
   Close();
 }
 
 void TMainForm::WMQueryEndSession(TMessage& message) {
   ExitRequested = true;
-  SessionEnding = true;
+  ExitAskedFromOutside = true;
   message.Result = 1;  // the session may end
   Close();
 }
 
 void TMainForm::WMEndSession(TMessage&) {
   ExitRequested = true;
-  SessionEnding = true;
+  ExitAskedFromOutside = true;
   Close();
 }
 

@@ -261,7 +261,7 @@ TEST_F(Forms, FailedSaveIsReported) {
   ASSERT_EQ(1u, messages_.size());
   EXPECT_NE(std::string::npos, messages_[0].find("Orvane.ini"));
 
-  MainForm->SessionEnding = true;  // no message box while Windows ends the session
+  MainForm->ExitAskedFromOutside = true;  // no message box on an exit asked from outside
   EXPECT_FALSE(MainForm->SaveOptions());
   EXPECT_EQ(1u, messages_.size());
 }

@@ -57,20 +57,62 @@ TEST_F(RuntimeTest, SessionEndAnswersOneAndSavesWithoutAsking) {
   EXPECT_TRUE(messageBoxes.empty());
 }
 
-TEST_F(RuntimeTest, FailedSaveNeverStopsTheExit) {
+// A settings file that cannot be saved is kept as it is and the exit goes on. Only
+// the user's own Exit reports the failure: an exit asked by another program or by
+// the end of the session waits for nobody.
+TEST_F(RuntimeTest, FailedSaveIsReportedOnlyOnTheUsersOwnExit) {
   ScanAndApply();
-  main->ConfigFolder = folder + "no\\such\\folder\\";
-  main->SetIniFileLocation();
-  SendMessageA(main->Handle(), WM_USER, 98, 99);
-  EXPECT_EQ(messageBoxes.size(), 1u) << "the failed save is reported";
-  EXPECT_TRUE(HotKeyIsFree(0xE000 | VK_F7)) << "and the exit went on";
+  const std::string ini = folder + "Orvane.ini";
+  const std::string kept = "[Kept]\r\nmine=1\r\n\r\n";
+  enum Kind { kReadOnly, kLocked, kFolder };
+  struct Trigger {
+    const char* name;
+    UINT message;  // 0: the Exit item of the tray menu
+    WPARAM wParam;
+    LPARAM lParam;
+  } triggers[] = {{"Exit item", 0, 0, 0},
+                  {"WM_USER 98/99", WM_USER, 98, 99},
+                  {"WM_CLOSE 98/99", WM_CLOSE, 98, 99},
+                  {"WM_QUERYENDSESSION", WM_QUERYENDSESSION, 0, ENDSESSION_LOGOFF},
+                  {"WM_ENDSESSION", WM_ENDSESSION, TRUE, ENDSESSION_LOGOFF}};
+  for (Kind kind : {kReadOnly, kLocked, kFolder}) {
+    for (const Trigger& t : triggers) {
+      SCOPED_TRACE(std::string(t.name) + " kind " + std::to_string(kind));
+      main->ExitRequested = false;
+      main->ExitAskedFromOutside = false;
+      main->RegisterHotKeys();
+      messageBoxes.clear();
+      HANDLE lock = INVALID_HANDLE_VALUE;
+      if (kind == kFolder) {
+        ASSERT_TRUE(CreateDirectoryA(ini.c_str(), nullptr));
+      } else {
+        ASSERT_TRUE(WriteFileBytes(ini, kept));
+        if (kind == kReadOnly) SetFileAttributesA(ini.c_str(), FILE_ATTRIBUTE_READONLY);
+        if (kind == kLocked)
+          lock = CreateFileA(ini.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+      }
 
-  // At the end of the session it is not even reported.
-  main->ExitRequested = false;
-  main->RegisterHotKeys();
-  SendMessageA(main->Handle(), WM_ENDSESSION, TRUE, 0);
-  EXPECT_EQ(messageBoxes.size(), 1u);
-  EXPECT_TRUE(HotKeyIsFree(0xE000 | VK_F7));
+      if (t.message == 0) main->ExitItem2.Click();
+      else SendMessageA(main->Handle(), t.message, t.wParam, t.lParam);
+
+      if (lock != INVALID_HANDLE_VALUE) CloseHandle(lock);
+      EXPECT_TRUE(HotKeyIsFree(0xE000 | VK_F7)) << "the exit went on";
+      if (t.message == 0) {
+        ASSERT_EQ(messageBoxes.size(), 1u);
+        EXPECT_NE(messageBoxes[0].find("could not be saved"), std::string::npos) << messageBoxes[0];
+      } else {
+        EXPECT_TRUE(messageBoxes.empty()) << messageBoxes[0];
+      }
+      if (kind == kFolder) {
+        EXPECT_TRUE(GetFileAttributesA(ini.c_str()) & FILE_ATTRIBUTE_DIRECTORY);
+        RemoveDirectoryA(ini.c_str());
+      } else {
+        EXPECT_EQ(ReadFileBytes(ini), kept);
+        SetFileAttributesA(ini.c_str(), FILE_ATTRIBUTE_NORMAL);
+        DeleteFileA(ini.c_str());
+      }
+    }
+  }
 }
 
 TEST_F(RuntimeTest, FirstStartShowsTheWelcomeTextOnce) {
@@ -153,8 +195,13 @@ TEST_F(RuntimeTest, ProgramConstructionInPortableModeWritesTheUserQuoteFileOnce)
 }
 
 // Exit from the tray while Preferences is open: the exit stores the dialog's book
-// choices and saves, and the dialog's caller saves no second time after it (a failed
-// save is reported once). Run in a child process: the exit ends the message loop.
+// choices and saves, and the dialog's caller saves no second time after it (the
+// failed save is reported once). Run in a child process: the exit ends the message loop.
+void CALLBACK ChooseExitFromTheTray(HWND, UINT, UINT_PTR id, DWORD) {
+  KillTimer(nullptr, id);
+  MainForm->ExitItem2.Click();
+}
+
 TEST_F(RuntimeTest, ExitWithPreferencesOpenSavesOnce) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   EXPECT_EXIT(
@@ -163,8 +210,8 @@ TEST_F(RuntimeTest, ExitWithPreferencesOpenSavesOnce) {
         main->ConfigFolder = folder + "no\\such\\folder\\";
         main->SetIniFileLocation();
         Application.SetMainForm(main.get());
-        PostMessageA(main->Handle(), WM_USER, 98, 99);
-        main->PreferencesItemClick(nullptr);  // the request arrives while the dialog runs
+        SetTimer(nullptr, 0, 10, ChooseExitFromTheTray);
+        main->PreferencesItemClick(nullptr);  // the user chooses Exit while the dialog runs
         for (const std::string& text : messageBoxes) std::fprintf(stderr, "box: %s\n", text.c_str());
         std::exit(main->ExitRequested && messageBoxes.size() == 1 ? 0 : 1);
       },
@@ -211,24 +258,6 @@ TEST_F(RuntimeTest, ExitWithPreferencesOpenStoresTheBookSwitchesWithoutApplying)
         },
         ::testing::ExitedWithCode(0), "");
   }
-}
-
-// Runs last in this program: it ends the application object's message loop for good.
-TEST_F(RuntimeTest, ZExitWithTheOptionsDialogOpenStoresItsBookChoicesFirst) {
-  AddBook("Alpha Book", {"alpha"});
-  AddBook("Beta Book", {"beta"});
-  ScanAndApply();
-  ASSERT_EQ(options->CheckListBoxBooks.Count(), 2);
-  options->CheckListBoxBooks.SetChecked(1, false);  // the user unticks the second book
-  Application.SetMainForm(main.get());
-  PostMessageA(main->Handle(), WM_USER, 98, 99);
-  options->ShowModal();  // the request arrives while the dialog runs
-  Application.SetMainForm(nullptr);
-
-  EXPECT_TRUE(main->ExitRequested);
-  EXPECT_FALSE(options->Modal());
-  std::string ini = ReadFileBytes(folder + "Orvane.ini");
-  EXPECT_NE(ini.find("MemoDisabledBooks.Lines=text:\"Beta Book$0D$0A\""), std::string::npos) << ini;
 }
 
 namespace {
