@@ -230,6 +230,8 @@ class TMainForm : public TForm {
   void OnFormMove(TMessage& message);
   void ItemCheckForUpdatesClick(TComponent* sender);
   void CheckForUpdates(std::string switches);
+  // Carries out a close or exit request still waiting in the queue for this window.
+  void TakeWaitingExitRequest();
 
   // ---- Pop-up timers ----------------------------------------------------------
   void ArmAutoPopUpTimer();

@@ -39,6 +39,15 @@ std::string UserQuotesFileText(const std::string& path) {
          ") and remove this line and replace with your own quotes.\n\n";
 }
 
+// The update check's result is not shown once the program is ending. An exit
+// request posted while the check downloaded still waits in the queue (the check
+// answers only sent messages meanwhile): it is carried out first, so that no
+// window comes up only to go again.
+bool UpdateReportWanted() {
+  if (MainForm) MainForm->TakeWaitingExitRequest();
+  return !Application.Terminated();
+}
+
 }  // namespace
 
 void TMainForm::ConstructProgram() {
@@ -189,7 +198,16 @@ void TMainForm::FormCloseQuery(TComponent*, bool& canClose) {
 void TMainForm::ItemCheckForUpdatesClick(TComponent*) { CheckForUpdates("-show"); }
 
 void TMainForm::CheckForUpdates(std::string switches) {
+  KV_SetUpdateReportGate(UpdateReportWanted);
   UpdateCalls().RunCheck(DisplayName, Handle(), ProgramFolder, "", switches, "a", false);
+}
+
+void TMainForm::TakeWaitingExitRequest() {
+  if (!Handle()) return;
+  MSG msg;
+  for (UINT message : {static_cast<UINT>(WM_CLOSE), static_cast<UINT>(WM_USER)}) {
+    while (PeekMessageA(&msg, Handle(), message, message, PM_REMOVE)) DispatchMessageA(&msg);
+  }
 }
 
 TUpdateCalls& UpdateCalls() {

@@ -217,9 +217,10 @@ struct SkinEngine {
     LRESULT own = DefSubclassProc(hwnd, msg, wParam, lParam);
     (void)own;
     HDC dc = reinterpret_cast<HDC>(wParam);
-    HWND control = reinterpret_cast<HWND>(lParam);
-    bool editLike = msg == WM_CTLCOLOREDIT || msg == WM_CTLCOLORLISTBOX ||
-                    (msg == WM_CTLCOLORSTATIC && control && ClassNameOf(control) == "edit");
+    // A read-only or disabled edit asks as a label does (WM_CTLCOLORSTATIC) and, as in
+    // the standard look, sits on the window's colour: a text shown for reading, such
+    // as a caption line, is no white box on the skin.
+    bool editLike = msg == WM_CTLCOLOREDIT || msg == WM_CTLCOLORLISTBOX;
     COLORREF text = GetTextColor(dc);
     if (text == GetSysColor(COLOR_WINDOWTEXT) || text == GetSysColor(COLOR_BTNTEXT)) {
       SetTextColor(dc, editLike ? skin.EditTextColor() : skin.WindowTextColor());

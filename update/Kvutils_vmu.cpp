@@ -27,6 +27,9 @@ namespace {
 
 KV_ShellExecuteFn g_shellExecute = nullptr;
 KV_MessageBoxFn g_messageBox = nullptr;
+KV_ReportWantedFn g_reportWanted = nullptr;
+
+bool ReportWanted() { return g_reportWanted == nullptr || g_reportWanted(); }
 
 HINSTANCE ShellOpen(HWND owner, const char* file, const char* parameters, const char* directory) {
   if (g_shellExecute != nullptr) {
@@ -142,6 +145,7 @@ const char kUpdaterUninstallKey[] =
 
 void KV_SetUpdateShellExecute(KV_ShellExecuteFn fn) { g_shellExecute = fn; }
 void KV_SetUpdateMessageBox(KV_MessageBoxFn fn) { g_messageBox = fn; }
+void KV_SetUpdateReportGate(KV_ReportWantedFn fn) { g_reportWanted = fn; }
 
 // ---- Updater redirect file and launch ----------------------------------------
 
@@ -293,7 +297,7 @@ void KV_BuiltInUpdateCheck(std::string name, HWND owner, std::string programFold
       const std::string text = (name.empty() ? std::string("The program") : name) +
                                " is up to date (v" + installedVersion +
                                ").\r\n\r\n Update check complete.";
-      ShowMessageBox(owner, text, caption, MB_OK | MB_ICONINFORMATION);
+      if (ReportWanted()) ShowMessageBox(owner, text, caption, MB_OK | MB_ICONINFORMATION);
       return;
     }
     if (result != 1 && silentErrors) return;
@@ -317,6 +321,7 @@ void KV_BuiltInUpdateCheck(std::string name, HWND owner, std::string programFold
                              " program web page for more information and to learn about the "
                              "latest features."
                        : KV_ToCrLf(whatsNew);
+  if (!ReportWanted()) return;
   KV_ShowUpdateDialog(webPage, "", altWebPage, caption, dialogMessage, body);
 }
 

@@ -66,3 +66,8 @@ using KV_ShellExecuteFn = HINSTANCE (*)(HWND owner, const char* verb, const char
 using KV_MessageBoxFn = int (*)(HWND owner, const char* text, const char* caption, UINT type);
 void KV_SetUpdateShellExecute(KV_ShellExecuteFn fn);
 void KV_SetUpdateMessageBox(KV_MessageBoxFn fn);
+// Asked by the built-in check just before it shows its result (message box or
+// dialog); false keeps the result unshown, as when the program is ending. Null
+// (the default) shows it.
+using KV_ReportWantedFn = bool (*)();
+void KV_SetUpdateReportGate(KV_ReportWantedFn fn);

@@ -1,11 +1,22 @@
 // What the main form hands to the update check: the updater's redirect file at
 // construction (not in portable mode) and the switches of the start-up check and
-// of the "Check for Updates" items.
+// of the "Check for Updates" items; what the check shows once the program is
+// ending, and how its dialog looks with the program's skin.
+// The server's header first: winsock2.h must come before windows.h.
+#include "tests/support/LoopbackHttpServer.h"
+
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <atomic>
+#include <cstdio>
+#include <cstdlib>
+#include <thread>
+
 #include "kvutils/Kvutils_win_mini.h"
 #include "tests/app_runtime/runtime_fixture.h"
+#include "update/Kvutils_vmu.h"
+#include "update/UpdateDialog.h"
 
 namespace {
 
@@ -98,5 +109,130 @@ TEST_F(RuntimeTest, StartUpAndMenuPassTheirSwitchesToTheUpdateCheck) {
     }
     EXPECT_TRUE(recorder.redirects.empty());
     main->UnregisterHotKeys();
+  }
+}
+
+namespace {
+
+// Class names of the dialogs (and boxes) this thread makes while the hook is set.
+std::vector<std::string> g_dialogsMade;
+
+LRESULT CALLBACK RecordDialogs(int code, WPARAM wParam, LPARAM lParam) {
+  if (code == HCBT_CREATEWND) {
+    char name[64] = "";
+    GetClassNameA(reinterpret_cast<HWND>(wParam), name, sizeof name);
+    if (std::string(name) == "#32770") g_dialogsMade.push_back(name);
+  }
+  return CallNextHookEx(nullptr, code, wParam, lParam);
+}
+
+}  // namespace
+
+// An exit request, posted or sent, while the check downloads its what's-new file:
+// the program saves and ends, and the check's result never comes up (not even for
+// a moment). Each in a child process: the exit ends the message loop.
+TEST_F(RuntimeTest, ExitRequestDuringTheCheckShowsNoResult) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  for (bool sent : {false, true}) {
+    SCOPED_TRACE(sent ? "sent" : "posted");
+    EXPECT_EXIT(
+        {
+          LoopbackHttpServer server;
+          server.Serve("/version.txt", "<Program_Version>9.9</Program_Version>\n");
+          server.Serve("/whatsnew.txt", "@9.9\nMuch that is new.\n", 200, 1500);
+          WriteFileBytes(folder + "Orvane.vmupdate",
+                         "<WebPage>http://127.0.0.1/</WebPage>\r\n<Version>1.0</Version>\r\n"
+                         "<VersionFileRemote>" + server.Url("/version.txt") +
+                             "</VersionFileRemote>\r\n");
+          ScanAndApply();
+          Application.SetMainForm(main.get());
+          const HWND form = main->Handle();
+          std::atomic<bool> asked{false};
+          std::thread requester([&] {
+            const DWORD start = GetTickCount();
+            while (server.Hits("/whatsnew.txt") == 0 && GetTickCount() - start < 20000) Sleep(10);
+            DWORD_PTR answer = 0;
+            if (sent) SendMessageTimeoutA(form, WM_USER, 98, 99, SMTO_NORMAL, 20000, &answer);
+            else PostMessageA(form, WM_USER, 98, 99);
+            asked = true;
+          });
+          HHOOK hook = SetWindowsHookExA(WH_CBT, RecordDialogs, nullptr, GetCurrentThreadId());
+          main->CheckForUpdates("-shownew -nothingexit -dontoffervmupdaterpage -silenterror");
+          UnhookWindowsHookEx(hook);
+          requester.join();
+          std::string faults;
+          if (!asked || server.Hits("/whatsnew.txt") == 0) faults += "no request during the download\n";
+          if (!main->ExitRequested || !Application.Terminated()) faults += "the program goes on\n";
+          for (const std::string& name : g_dialogsMade) faults += "window made: " + name + "\n";
+          if (ReadFileBytes(folder + "Orvane.ini").find("[MainForm.rsPropSaver1]") == std::string::npos)
+            faults += "settings not saved\n";
+          std::fprintf(stderr, "%s", faults.c_str());
+          std::exit(faults.empty() ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
+  }
+}
+
+namespace {
+
+struct SkinnedText {
+  COLORREF brush = CLR_INVALID;  // of the brush the dialog answers WM_CTLCOLORSTATIC with
+  COLORREF shown = CLR_INVALID;  // a pixel at the right end of the control, past its text
+};
+bool g_dialogSeen = false;
+SkinnedText g_texts[3];
+const int kTextIds[3] = {IDC_KV_WHATSNEW_LABEL, IDC_KV_MESSAGE, IDC_KV_BODY};
+
+BOOL CALLBACK FindShownDialog(HWND window, LPARAM found) {
+  char name[32] = "";
+  GetClassNameA(window, name, sizeof name);
+  if (std::string(name) != "#32770" || !IsWindowVisible(window)) return TRUE;
+  *reinterpret_cast<HWND*>(found) = window;
+  return FALSE;
+}
+
+void CALLBACK ReadDialogColours(HWND, UINT, UINT_PTR, DWORD) {
+  HWND dialog = nullptr;
+  EnumThreadWindows(GetCurrentThreadId(), FindShownDialog, reinterpret_cast<LPARAM>(&dialog));
+  if (!dialog || g_dialogSeen) return;
+  g_dialogSeen = true;
+  RedrawWindow(dialog, nullptr, nullptr, RDW_ERASE | RDW_INVALIDATE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+  for (int i = 0; i < 3; ++i) {
+    HWND item = GetDlgItem(dialog, kTextIds[i]);
+    HDC dc = GetDC(item);
+    RECT r;
+    GetClientRect(item, &r);
+    g_texts[i].shown = GetPixel(dc, r.right - 3, (r.top + r.bottom) / 2);
+    SetTextColor(dc, GetSysColor(COLOR_WINDOWTEXT));
+    auto brush = reinterpret_cast<HBRUSH>(
+        SendMessageA(dialog, WM_CTLCOLORSTATIC, reinterpret_cast<WPARAM>(dc), reinterpret_cast<LPARAM>(item)));
+    LOGBRUSH lb = {};
+    if (brush && GetObjectA(brush, sizeof lb, &lb)) g_texts[i].brush = lb.lbColor;
+    ReleaseDC(item, dc);
+  }
+  SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDC_KV_DONE, BN_CLICKED),
+               reinterpret_cast<LPARAM>(GetDlgItem(dialog, IDC_KV_DONE)));
+}
+
+}  // namespace
+
+// With the skin on, the update dialog's read-only texts, its "WHAT'S NEW:" caption
+// among them, sit on the dialog's own colour as labels do (as the standard look
+// has them on the dialog's grey), not in boxes of the edit colour.
+TEST_F(RuntimeTest, SkinnedUpdateDialogShowsItsTextsOnTheDialogColour) {
+  ASSERT_TRUE(main->SkinData1.SetSkinFile(ORVANE_SKINS_DIR "/Longhorn.skn"));
+  main->SkinData1.SetActive(true);
+  const COLORREF window = main->SkinData1.WindowColor();
+  ASSERT_NE(window, main->SkinData1.EditColor());
+  g_dialogSeen = false;
+  const UINT_PTR timer = SetTimer(nullptr, 0, 30, ReadDialogColours);
+  KV_ShowUpdateDialog("http://web.test/", "", "", "Update Check", "A newer version is out.", "");
+  KillTimer(nullptr, timer);
+  main->SkinData1.SetActive(false);
+  ASSERT_TRUE(g_dialogSeen);
+  for (int i = 0; i < 3; ++i) {
+    SCOPED_TRACE(kTextIds[i]);
+    EXPECT_EQ(g_texts[i].brush, window);
+    EXPECT_EQ(g_texts[i].shown, window);
   }
 }
