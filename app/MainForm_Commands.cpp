@@ -1,7 +1,10 @@
 // The quote window's commands: its four buttons, keys and mouse gestures, the link
 // label, and the menu commands that open something (help, home page, book file,
 // Preferences, search form).
+#include <windows.h>
+
 #include <algorithm>
+#include <string>
 
 #include "app/BookLinks.h"
 #include "app/MainFormUnit.h"
@@ -81,11 +84,39 @@ void TMainForm::SearchItemClick(TComponent*) {
   if (SearchForm) SearchForm->Show();
 }
 
+namespace {
+
+// A box that waits for the user's answer: a dialog the system made for the program
+// (a message box), shown and taking input.
+BOOL CALLBACK FindWaitingBox(HWND hwnd, LPARAM found) {
+  char name[16] = "";
+  GetClassNameA(hwnd, name, sizeof name);
+  if (std::string(name) != "#32770" || !IsWindowVisible(hwnd) || !IsWindowEnabled(hwnd)) return TRUE;
+  if (reinterpret_cast<HMODULE>(GetWindowLongPtrA(hwnd, GWLP_HINSTANCE)) == GetModuleHandleA(nullptr))
+    return TRUE;  // one of the program's own dialogs
+  *reinterpret_cast<HWND*>(found) = hwnd;
+  return FALSE;
+}
+
+HWND WaitingBox() {
+  HWND box = nullptr;
+  EnumThreadWindows(GetCurrentThreadId(), FindWaitingBox, reinterpret_cast<LPARAM>(&box));
+  return box;
+}
+
+}  // namespace
+
 // The dialog's close handler stores the book switches and applies the options; the
 // settings are saved once it is closed. Asked again while it is open, it comes to
-// the front.
+// the front. A box of the program still waiting for its answer comes to the front
+// instead: the dialog would cover it and take its keys away.
 void TMainForm::PreferencesItemClick(TComponent*) {
   if (!OptionsForm) return;
+  if (HWND box = WaitingBox()) {
+    SetWindowPos(box, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+    Seams().SetForeground(box);
+    return;
+  }
   if (OptionsForm->Modal()) {
     OptionsForm->BringToFront();
     return;

@@ -347,3 +347,78 @@ TEST_F(Commands, TrayMenuPicturesAreMeasuredByTheTrayWindow) {
   EXPECT_GT(mis.itemWidth, static_cast<UINT>(M().ImageListMenus.Width()));  // picture and gap
   M().acTrayIcon.Destroy();
 }
+
+namespace {
+
+HWND g_box = nullptr;
+UINT_PTR g_deadline = 0;
+bool g_optionsShown = false;
+bool g_boxInFront = false;
+bool g_boxForcedShut = false;
+
+BOOL CALLBACK FindShownBox(HWND hwnd, LPARAM found) {
+  char name[16] = "";
+  GetClassNameA(hwnd, name, sizeof name);
+  if (std::string(name) != "#32770" || !IsWindowVisible(hwnd)) return TRUE;
+  *reinterpret_cast<HWND*>(found) = hwnd;
+  return FALSE;
+}
+
+// The way out should the box never take its key: the dialog closes (with nothing left
+// to report), then the box.
+void CALLBACK ShutAfterTheDeadline(HWND, UINT, UINT_PTR, DWORD) {
+  if (OptionsForm->Modal()) {
+    OptionsForm->CheckBoxSoundOnPopUp.SetChecked(false);
+    OptionsForm->Close();
+    return;
+  }
+  if (IsWindow(g_box)) {
+    g_boxForcedShut = true;
+    PostMessageA(g_box, WM_COMMAND, IDOK, 0);
+  }
+}
+
+// While the box waits: Preferences from the quote window's menu, then Enter.
+void CALLBACK AskForPreferencesOverTheBox(HWND, UINT, UINT_PTR id, DWORD) {
+  HWND box = nullptr;
+  EnumThreadWindows(GetCurrentThreadId(), FindShownBox, reinterpret_cast<LPARAM>(&box));
+  if (!box) return;
+  KillTimer(nullptr, id);
+  g_box = box;
+  g_deadline = SetTimer(nullptr, 0, 4000, ShutAfterTheDeadline);
+  MainForm->PreferencesItem.Click();
+  g_boxInFront = GetForegroundWindow() == box && IsWindowEnabled(box);
+  PressShortcut(VK_RETURN);
+}
+
+}  // namespace
+
+// "This file can not be uploaded." waits for its answer when Preferences is asked for
+// from the quote window's menu: the box comes to the front, the dialog stays shut, and
+// Enter answers the box.
+TEST_F(Commands, PreferencesDoesNotOpenOverAWaitingBox) {
+  WriteBook("Wisdom.txt", "Wisdom", "", "alpha\r\n");
+  OptionsForm->CheckBoxFirstUse.SetChecked(false);
+  ShowQuoteWindow();
+  Seams().ShowMessageBox = [](HWND owner, const std::string& text, const std::string& caption, UINT flags) {
+    return MessageBoxA(owner, text.c_str(), caption.c_str(), flags);
+  };
+  g_box = nullptr;
+  g_optionsShown = g_boxInFront = g_boxForcedShut = false;
+  TNotifyEvent shown = OptionsForm->OnShow;
+  OptionsForm->OnShow = [shown](TComponent* s) {
+    g_optionsShown = true;
+    if (shown) shown(s);
+  };
+  OptionsForm->CheckBoxSoundOnPopUp.SetChecked(true);
+  OptionsForm->EditSoundFile.SetText(program_ + "missing.wav");
+  const UINT_PTR ask = SetTimer(nullptr, 0, 30, AskForPreferencesOverTheBox);
+  M().ApplyOptions(true);  // the sound cannot be loaded: the box waits
+  KillTimer(nullptr, ask);
+  KillTimer(nullptr, g_deadline);
+  ASSERT_TRUE(g_box) << "no box came up";
+  EXPECT_FALSE(g_optionsShown);
+  EXPECT_TRUE(g_boxInFront);
+  EXPECT_FALSE(g_boxForcedShut) << "Enter did not answer the box";
+  EXPECT_FALSE(IsWindow(g_box));
+}
