@@ -331,3 +331,44 @@ TEST_F(ProgramTest, EveryExitRequestEndsTheProgramWithATrayMenuOrPreferencesOpen
     orvane.Kill();
   }
 }
+
+// A settings file that cannot be saved (read-only, or locked by another program) and
+// an exit asked from outside: no box waits for a click, the program ends at once
+// and the file is kept as it was.
+TEST_F(ProgramTest, ExitAskedFromOutsideWithASettingsFileThatCannotBeSavedEndsAtOnce) {
+  struct Case {
+    const char* name;
+    bool locked;  // else read-only
+    bool sessionEnd;  // else the exit request message, posted
+  } cases[] = {{"read-only, exit request", false, false}, {"locked, session end", true, true}};
+  const std::string ini = folder + "Orvane.ini";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SetFileAttributesA(ini.c_str(), FILE_ATTRIBUTE_NORMAL);
+    WriteSettings(false);
+    const std::string kept = ReadFileBytes(ini);
+    if (!c.locked) SetFileAttributesA(ini.c_str(), FILE_ATTRIBUTE_READONLY);
+    HWND form = StartOrvane();
+    ASSERT_TRUE(form) << "Orvane did not start";
+    HANDLE lock = c.locked ? CreateFileA(ini.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr)
+                           : INVALID_HANDLE_VALUE;
+    if (c.locked) {
+      ASSERT_NE(lock, INVALID_HANDLE_VALUE);
+    }
+    const DWORD asked = GetTickCount();
+    if (c.sessionEnd) {
+      DWORD_PTR answer = 0;
+      SendMessageTimeoutA(form, WM_QUERYENDSESSION, 0, ENDSESSION_LOGOFF, SMTO_NORMAL, 5000, &answer);
+      SendMessageTimeoutA(form, WM_ENDSESSION, TRUE, ENDSESSION_LOGOFF, SMTO_NORMAL, 5000, &answer);
+    } else {
+      ASSERT_TRUE(PostMessageA(form, WM_USER, 98, 99));
+    }
+    EXPECT_EQ(orvane.WaitExit(10000), 0u)
+        << "still running " << (GetTickCount() - asked) / 1000 << " s after the request";
+    EXPECT_TRUE(VisibleWindowOf(orvane.Pid(), "#32770", "") == nullptr);
+    orvane.Kill();
+    if (lock != INVALID_HANDLE_VALUE) CloseHandle(lock);
+    EXPECT_EQ(ReadFileBytes(ini), kept);
+  }
+  SetFileAttributesA(ini.c_str(), FILE_ATTRIBUTE_NORMAL);
+}
