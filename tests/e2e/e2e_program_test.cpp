@@ -58,6 +58,14 @@ bool HasLibrary(HANDLE process, const char* name) {
   return false;
 }
 
+// A visible window of the process with this class and caption (empty: any caption).
+HWND VisibleWindowOf(DWORD pid, const char* className, const std::string& caption) {
+  for (HWND w : TopWindowsOf(pid, className)) {
+    if (IsWindowVisible(w) && (caption.empty() || WindowText(w) == caption)) return w;
+  }
+  return nullptr;
+}
+
 bool HoldsAQuote(const std::string& text) {
   for (const std::string& q : kQuotes) {
     if (text.find(q) != std::string::npos) return true;
@@ -113,6 +121,24 @@ protected:
     if (WaitForInputIdle(orvane.Handle(), 60000) != 0) return nullptr;
     if (!PumpUntil([&] { return HotKeyTaken(kPopupShortcut); }, 10000)) return nullptr;
     return WindowOf(orvane.Pid(), "OrvaneForm");
+  }
+
+  // A right-click on the tray icon the way the shell delivers it: a sent message, so
+  // the menu and whatever is chosen in it run inside its handler. Older shells send
+  // the button-up, newer ones the context-menu note; the program answers the one its
+  // icon version expects. True once the menu is up and in front, ready for keys.
+  bool OpenTrayMenu() {
+    HWND tray = WindowOf(orvane.Pid(), "OrvaneTrayIconWindow");
+    if (!tray) return false;
+    SendNotifyMessageA(tray, TacTrayIcon::CallbackMessage, MAKEWPARAM(200, 200), WM_RBUTTONUP);
+    SendNotifyMessageA(tray, TacTrayIcon::CallbackMessage, MAKEWPARAM(200, 200), WM_CONTEXTMENU);
+    return PumpUntil(
+        [&] {
+          DWORD pid = 0;
+          GetWindowThreadProcessId(GetForegroundWindow(), &pid);
+          return VisibleWindowOf(orvane.Pid(), "#32768", "") != nullptr && pid == orvane.Pid();
+        },
+        15000);
   }
 
   std::string folder, exe;
@@ -252,22 +278,9 @@ TEST_F(ProgramTest, RunsFromAFolderNamedOutsideTheCodePage) {
   EXPECT_EQ(orvane.WaitExit(30000), 0u);
 }
 
-namespace {
-
-// A visible window of the process with this class and caption (empty: any caption).
-HWND VisibleWindowOf(DWORD pid, const char* className, const std::string& caption) {
-  for (HWND w : TopWindowsOf(pid, className)) {
-    if (IsWindowVisible(w) && (caption.empty() || WindowText(w) == caption)) return w;
-  }
-  return nullptr;
-}
-
-}  // namespace
-
-// The tray icon's menu opened the way the shell delivers a right-click (a sent
-// message, so the menu and the dialog run inside its handler), Preferences chosen
-// in it or the menu left open, then each way of asking the program to end: it
-// saves and ends within seconds.
+// The tray icon's menu opened as the shell opens it, Preferences chosen in it or
+// the menu left open, then each way of asking the program to end: it saves and
+// ends within seconds.
 TEST_F(ProgramTest, EveryExitRequestEndsTheProgramWithATrayMenuOrPreferencesOpen) {
   struct Trigger {
     const char* name;
@@ -292,22 +305,7 @@ TEST_F(ProgramTest, EveryExitRequestEndsTheProgramWithATrayMenuOrPreferencesOpen
     WriteSettings(false);
     HWND form = StartOrvane();
     ASSERT_TRUE(form) << "Orvane did not start";
-    HWND tray = WindowOf(orvane.Pid(), "OrvaneTrayIconWindow");
-    ASSERT_TRUE(tray);
-
-    // A right-click on the icon: older shells send the button-up, newer ones the
-    // context-menu note; the program answers the one its icon version expects.
-    SendNotifyMessageA(tray, TacTrayIcon::CallbackMessage, MAKEWPARAM(200, 200), WM_RBUTTONUP);
-    SendNotifyMessageA(tray, TacTrayIcon::CallbackMessage, MAKEWPARAM(200, 200), WM_CONTEXTMENU);
-    ASSERT_TRUE(PumpUntil(
-        [&] {
-          HWND front = GetForegroundWindow();
-          DWORD pid = 0;
-          GetWindowThreadProcessId(front, &pid);
-          return VisibleWindowOf(orvane.Pid(), "#32768", "") != nullptr && pid == orvane.Pid();
-        },
-        15000))
-        << "no tray menu";
+    ASSERT_TRUE(OpenTrayMenu()) << "no tray menu";
     if (!t.menuOnly) {
       PressShortcut('P');  // "&Preferences"
       ASSERT_TRUE(PumpUntil(
@@ -371,4 +369,29 @@ TEST_F(ProgramTest, ExitAskedFromOutsideWithASettingsFileThatCannotBeSavedEndsAt
     EXPECT_EQ(ReadFileBytes(ini), kept);
   }
   SetFileAttributesA(ini.c_str(), FILE_ATTRIBUTE_NORMAL);
+}
+
+// "Check for Updates" chosen in the tray menu finds a newer version, and its dialog
+// waits for "Done" inside the icon's click: an exit request posted meanwhile closes
+// it and ends the program.
+TEST_F(ProgramTest, ExitRequestWhileTheUpdateDialogIsOpenEndsTheProgram) {
+  LoopbackHttpServer server;
+  server.Serve("/version.txt", "<Program_Version>9.9</Program_Version>\n");
+  server.Serve("/whatsnew.txt", "@9.9\nMuch that is new.\n");
+  WriteFileBytes(folder + "Orvane.vmupdate",
+                 "<WebPage>http://127.0.0.1/</WebPage>\r\n<Version>1.0</Version>\r\n"
+                 "<VersionFileRemote>" + server.Url("/version.txt") + "</VersionFileRemote>\r\n");
+  HWND form = StartOrvane();
+  ASSERT_TRUE(form) << "Orvane did not start";
+  ASSERT_TRUE(OpenTrayMenu()) << "no tray menu";
+  // "Check for Updates" has no access key: the fifth item down.
+  for (int i = 0; i < 5; ++i) PressShortcut(VK_DOWN);
+  PressShortcut(VK_RETURN);
+  ASSERT_TRUE(PumpUntil(
+      [&] { return VisibleWindowOf(orvane.Pid(), "#32770", "Update Check for: Orvane") != nullptr; },
+      30000))
+      << "no update dialog";
+  ASSERT_TRUE(PostMessageA(form, WM_USER, 98, 99));
+  EXPECT_EQ(orvane.WaitExit(10000), 0u);
+  EXPECT_NE(ReadFileBytes(folder + "Orvane.ini").find("[MainForm.rsPropSaver1]"), std::string::npos);
 }
