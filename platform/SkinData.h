@@ -10,6 +10,7 @@
 //   Window=#DDE7F3            ; background of windows, dialogs and pages
 //   WindowText=#1E3A5F        ; labels, check boxes, radio buttons, group captions
 //   Edit=#FFFFFF              ; edits, lists, combo boxes and the quote's background
+//                             ; (read-only and disabled edits take Window, as labels do)
 //   EditText=#000000          ; text of edits and lists
 //   Button=#C4D6EE            ; face of push buttons
 //   ButtonText=#10243D        ; text of push buttons
