@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cerrno>
+#include <unordered_map>
 
 namespace {
 
@@ -247,17 +248,34 @@ std::string TrsFormatValue(const TrsValue& value) {
   return out;
 }
 
+namespace {
+
+// Section and key names folded the way TrsNameEqual compares them, for the indexes
+// that keep reading a large file linear.
+std::string FoldedName(const std::string& name) {
+  std::string folded(name);
+  for (char& c : folded) c = static_cast<char>(FoldUpper(static_cast<unsigned char>(c)));
+  return folded;
+}
+
+}  // namespace
+
 TrsSections TrsParseIni(const std::string& fileText) {
   TrsSections sections;
-  TrsSection* current = nullptr;
+  // Folded section name -> its place in `sections`; per section, folded key -> place.
+  std::unordered_map<std::string, size_t> sectionIndex;
+  std::vector<std::unordered_map<std::string, size_t>> keyIndex;
+  size_t current = std::string::npos;
   bool started = false;
   // A UTF-8 byte-order mark (an editor's "UTF-8" save) is not part of the first line.
   size_t pos = fileText.compare(0, 3, "\xEF\xBB\xBF") == 0 ? 3 : 0;
   while (pos <= fileText.size()) {
-    size_t end = fileText.find('\n', pos);
+    // A line ends at CR LF, at LF or at a lone CR (an old Mac editor's save).
+    size_t end = fileText.find_first_of("\r\n", pos);
     if (end == std::string::npos) end = fileText.size();
     std::string raw = fileText.substr(pos, end - pos);
     pos = end + 1;
+    if (end + 1 < fileText.size() && fileText[end] == '\r' && fileText[end + 1] == '\n') ++pos;
     if (!started) {
       if (raw.empty() || raw[0] != '[') continue;
       started = true;
@@ -266,21 +284,27 @@ TrsSections TrsParseIni(const std::string& fileText) {
     if (line.empty()) continue;
     if (line.front() == '[' && line.back() == ']' && line.size() >= 2) {
       std::string name = line.substr(1, line.size() - 2);
-      current = nullptr;
-      for (TrsSection& s : sections)
-        if (TrsNameEqual(s.name, name)) current = &s;
-      if (!current) {
-        sections.push_back({name, {}});
-        current = &sections.back();
+      auto found = sectionIndex.emplace(FoldedName(name), sections.size());
+      if (found.second) {
+        sections.push_back({std::move(name), {}});
+        keyIndex.emplace_back();
       }
+      current = found.first->second;
       continue;
     }
     size_t eq = line.find('=');
     if (eq == std::string::npos) continue;
     char first = line.front();
     if (first == '#' || first == '/' || first == ';' || first == '\\') continue;
-    if (!current) continue;
-    current->Set(line.substr(0, eq), TrsParseValue(line.substr(eq + 1)));
+    if (current == std::string::npos) continue;
+    std::vector<TrsKey>& keys = sections[current].keys;
+    std::string key = line.substr(0, eq);
+    TrsValue value = TrsParseValue(line.substr(eq + 1));
+    auto found = keyIndex[current].emplace(FoldedName(key), keys.size());
+    if (found.second)
+      keys.push_back({std::move(key), std::move(value)});
+    else
+      keys[found.first->second].value = std::move(value);  // a repeated key: the later one wins
   }
   return sections;
 }

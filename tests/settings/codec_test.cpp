@@ -133,4 +133,51 @@ TEST(SettingsFile, ReadingSkipsNoiseAndKeepsEverything) {
       TrsFormatIni(s));
 }
 
+// An editor may end lines with CR LF, LF or a lone CR, or mix them: each reads the
+// same, and nothing of the file is lost when it is written back.
+TEST(SettingsFile, EveryLineEndReadsTheSame) {
+  const struct {
+    const char* name;
+    std::string text;
+  } files[] = {
+      {"CR", "[OptionsForm.rsPropSaver1]\racNumberEditPopUpMinutes.Value=17\r[Zz]\rMarker=\"x\"\r"},
+      {"LF", "[OptionsForm.rsPropSaver1]\nacNumberEditPopUpMinutes.Value=17\n[Zz]\nMarker=\"x\"\n"},
+      {"CR LF", "[OptionsForm.rsPropSaver1]\r\nacNumberEditPopUpMinutes.Value=17\r\n[Zz]\r\nMarker=\"x\"\r\n"},
+      {"mixed, none at the end", "junk\r[OptionsForm.rsPropSaver1]\n\racNumberEditPopUpMinutes.Value=17\r\r\n[Zz]\r\nMarker=\"x\""},
+  };
+  for (const auto& file : files) {
+    SCOPED_TRACE(file.name);
+    TrsSections s = TrsParseIni(file.text);
+    ASSERT_EQ(2u, s.size());
+    ASSERT_EQ(1u, s[0].keys.size());
+    EXPECT_TRUE(*s[0].Find("acNumberEditPopUpMinutes.Value") == TrsValue::FromInt(17));
+    ASSERT_EQ(1u, s[1].keys.size());
+    EXPECT_TRUE(*s[1].Find("Marker") == TrsValue::FromString("x"));
+    EXPECT_EQ("[OptionsForm.rsPropSaver1]\r\nacNumberEditPopUpMinutes.Value=17\r\n\r\n[Zz]\r\nMarker=\"x\"\r\n\r\n",
+              TrsFormatIni(s));
+  }
+}
+
+// Large files keep every section and key in the file's order; repeated names, in any
+// case, merge into the first (the later value wins).
+TEST(SettingsFile, ManySectionsAndKeysKeepTheirOrder) {
+  std::string text;
+  for (int i = 0; i < 3000; ++i) text += "[S" + std::to_string(i) + "]\r\nk=" + std::to_string(i) + "\r\n";
+  text += "[Big]\r\n";
+  for (int i = 0; i < 3000; ++i) text += "K" + std::to_string(i) + "=" + std::to_string(i) + "\r\n";
+  text += "[s7]\r\nK=70\r\n[BIG]\r\nk5=55\r\n";
+  TrsSections s = TrsParseIni(text);
+  ASSERT_EQ(3001u, s.size());
+  EXPECT_EQ("S7", s[7].name);
+  ASSERT_EQ(1u, s[7].keys.size());
+  EXPECT_EQ("k", s[7].keys[0].name);
+  EXPECT_TRUE(s[7].keys[0].value == TrsValue::FromInt(70));
+  const TrsSection& big = s[3000];
+  EXPECT_EQ("Big", big.name);
+  ASSERT_EQ(3000u, big.keys.size());
+  EXPECT_EQ("K5", big.keys[5].name);
+  EXPECT_TRUE(big.keys[5].value == TrsValue::FromInt(55));
+  EXPECT_EQ("K2999", big.keys[2999].name);
+}
+
 }  // namespace
