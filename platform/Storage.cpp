@@ -23,24 +23,56 @@ std::string SystemErrorText(DWORD code) {
   return text;
 }
 
-// A file saved as UTF-16 (with its byte-order mark) becomes text in the ANSI code
-// page. False when it holds a character that code page cannot show: the file is then
-// left alone rather than have the character lost at the next save.
-bool FromUtf16(std::string& text) {
-  if (text.size() < 2) return true;
-  const unsigned char b0 = static_cast<unsigned char>(text[0]), b1 = static_cast<unsigned char>(text[1]);
-  const bool little = b0 == 0xFF && b1 == 0xFE, big = b0 == 0xFE && b1 == 0xFF;
-  if (!little && !big) return true;
+enum class Decoded { Text, Lossy, NotText };
+
+// The byte order of UTF-16 text that has no byte-order mark, judged by its NUL bytes
+// (an ANSI settings file holds none): the settings are mostly ASCII, which UTF-16
+// writes with a NUL in every other byte. 0: no NUL, ANSI text; 1: little-endian;
+// 2: big-endian; -1: NULs in no such pattern.
+int Utf16OrderWithoutMark(const std::string& text) {
+  size_t atEven = 0, atOdd = 0;
+  for (size_t i = 0; i < text.size(); ++i)
+    if (text[i] == '\0') ++(i % 2 ? atOdd : atEven);
+  if (atEven + atOdd == 0) return 0;
+  const size_t units = text.size() / 2;
+  if (text.size() % 2 != 0) return -1;
+  if (atOdd >= 4 * atEven && 4 * atOdd >= units) return 1;
+  if (atEven >= 4 * atOdd && 4 * atEven >= units) return 2;
+  return -1;
+}
+
+// The file's bytes as text in the ANSI code page. UTF-16, with or without its
+// byte-order mark, is converted; Lossy when it holds a character that code page
+// cannot show, NotText when it holds NULs that are no UTF-16: either way the file
+// is then left alone rather than have its text lost at the next save.
+Decoded DecodeFileText(std::string& text) {
+  size_t start = 0;
+  bool little = true;
+  const unsigned char b0 = text.size() >= 2 ? static_cast<unsigned char>(text[0]) : 0;
+  const unsigned char b1 = text.size() >= 2 ? static_cast<unsigned char>(text[1]) : 0;
+  if (b0 == 0xFF && b1 == 0xFE) {
+    start = 2;
+  } else if (b0 == 0xFE && b1 == 0xFF) {
+    start = 2;
+    little = false;
+  } else {
+    const int order = Utf16OrderWithoutMark(text);
+    if (order == 0) return Decoded::Text;
+    if (order < 0) return Decoded::NotText;
+    little = order == 1;
+  }
   std::wstring wide;
-  wide.reserve((text.size() - 2) / 2);
-  for (size_t i = 2; i + 1 < text.size(); i += 2) {
+  wide.reserve((text.size() - start) / 2);
+  for (size_t i = start; i + 1 < text.size(); i += 2) {
     const unsigned char lo = static_cast<unsigned char>(text[little ? i : i + 1]);
     const unsigned char hi = static_cast<unsigned char>(text[little ? i + 1 : i]);
-    wide.push_back(static_cast<wchar_t>(lo | (hi << 8)));
+    const wchar_t c = static_cast<wchar_t>(lo | (hi << 8));
+    if (c == 0) return Decoded::NotText;
+    wide.push_back(c);
   }
   text.clear();
-  if (wide.empty()) return true;
-  if (wide.size() > INT_MAX) return false;
+  if (wide.empty()) return Decoded::Text;
+  if (wide.size() > INT_MAX) return Decoded::Lossy;
   const int length = static_cast<int>(wide.size());
   // A UTF-8 code page holds every character and takes neither the flag nor the check.
   const bool utf8 = GetACP() == CP_UTF8;
@@ -48,11 +80,36 @@ bool FromUtf16(std::string& text) {
   BOOL lost = FALSE;
   BOOL* check = utf8 ? nullptr : &lost;
   int n = WideCharToMultiByte(CP_ACP, flags, wide.data(), length, nullptr, 0, nullptr, check);
-  if (n <= 0 || lost) return false;
+  if (n <= 0 || lost) return Decoded::Lossy;
   text.resize(static_cast<size_t>(n));
   n = WideCharToMultiByte(CP_ACP, flags, wide.data(), length, &text[0], n, nullptr, check);
-  return n > 0 && !lost;
+  return n > 0 && !lost ? Decoded::Text : Decoded::Lossy;
 }
+
+// The whole file into `text`; 0, or the system's error code.
+DWORD ReadWholeFile(const std::string& path, std::string& text) {
+  text.clear();
+  HANDLE file = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                            OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return GetLastError();
+  LARGE_INTEGER size;
+  if (GetFileSizeEx(file, &size) && size.QuadPart > 0 && size.QuadPart < (1LL << 30))
+    text.reserve(static_cast<size_t>(size.QuadPart));
+  char buffer[65536];
+  DWORD got = 0, code = 0;
+  for (;;) {
+    if (!ReadFile(file, buffer, sizeof buffer, &got, nullptr)) {
+      code = GetLastError();
+      break;
+    }
+    if (got == 0) break;
+    text.append(buffer, got);
+  }
+  CloseHandle(file);
+  return code;
+}
+
+bool IsLockError(DWORD code) { return code == ERROR_SHARING_VIOLATION || code == ERROR_LOCK_VIOLATION; }
 
 }  // namespace
 
@@ -103,39 +160,29 @@ bool TrsStorage::Load(std::string* error) {
   readFailed_ = false;
   if (!StorageData || StorageData->FileName.empty()) return true;
   const std::string& path = StorageData->FileName;
-  auto fail = [&](DWORD code) {
+  auto fail = [&](const std::string& why) {
     readFailed_ = true;
-    if (error) *error = "The settings could not be read from \"" + path + "\": " + SystemErrorText(code);
+    if (error) *error = "The settings could not be read from \"" + path + "\": " + why;
     return false;
   };
-  HANDLE file = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                            OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (file == INVALID_HANDLE_VALUE) {
-    DWORD e = GetLastError();
-    if (e == ERROR_FILE_NOT_FOUND || e == ERROR_PATH_NOT_FOUND) return true;
-    return fail(e);
-  }
   std::string text;
-  char buffer[65536];
-  DWORD got = 0;
-  bool ok = true;
-  for (;;) {
-    if (!ReadFile(file, buffer, sizeof buffer, &got, nullptr)) {
-      ok = false;
-      break;
-    }
-    if (got == 0) break;
-    text.append(buffer, got);
+  // A sync program or virus scanner may hold the file for a moment: ask again until
+  // the wait is over.
+  const DWORD started = GetTickCount();
+  DWORD code;
+  while ((code = ReadWholeFile(path, text)) != 0 && IsLockError(code) &&
+         GetTickCount() - started < LockWaitMs) {
+    Sleep(50);
   }
-  DWORD code = ok ? 0 : GetLastError();
-  CloseHandle(file);
-  if (!ok) return fail(code);
-  if (!FromUtf16(text)) {
-    readFailed_ = true;
-    if (error)
-      *error = "The settings could not be read from \"" + path +
-               "\": it is Unicode text with characters that the system's ANSI code page cannot hold.";
-    return false;
+  if (code == ERROR_FILE_NOT_FOUND || code == ERROR_PATH_NOT_FOUND) return true;
+  if (code != 0) return fail(SystemErrorText(code));
+  switch (DecodeFileText(text)) {
+    case Decoded::Text:
+      break;
+    case Decoded::Lossy:
+      return fail("it is Unicode text with characters that the system's ANSI code page cannot hold.");
+    case Decoded::NotText:
+      return fail("it holds NUL characters and is no text that the program can read.");
   }
   sections_ = TrsParseIni(text);
   return true;

@@ -36,12 +36,18 @@ class TrsStorage {
   TrsIniData* StorageData = nullptr;
 
   // Empties the storage and fills it from the file; a missing file gives an empty
-  // storage. False (storage empty, `error` set) when the file exists but cannot be
-  // read; until the next successful Load, Save then refuses to overwrite it, so the
-  // user's settings are never replaced by defaults. A file saved as UTF-16 (with its
-  // byte-order mark) is read in the ANSI code page, or counts as unreadable when it
-  // holds a character that code page lacks.
+  // storage. A file that another program holds locked is asked for again until
+  // `LockWaitMs` have passed. False (storage empty, `error` set) when the file exists
+  // but cannot be read; until the next successful Load, Save then refuses to
+  // overwrite it, so the user's settings are never replaced by defaults. A file saved
+  // as UTF-16 (with or without its byte-order mark) is read in the ANSI code page, or
+  // counts as unreadable when it holds a character that code page lacks; so does a
+  // file holding NULs that are no UTF-16.
   bool Load(std::string* error = nullptr);
+  // The last Load found a file it could not read: the storage holds none of the
+  // user's settings.
+  bool ReadFailed() const { return readFailed_; }
+  DWORD LockWaitMs = 2000;
   // Writes the whole storage: to a temporary file in the same folder, then swapped
   // in, so the old file stays whole when anything fails. False with `error` set
   // (a sentence for the user) on failure. The folder is not created.

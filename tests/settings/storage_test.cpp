@@ -4,6 +4,7 @@
 #include <windows.h>
 
 #include <string>
+#include <vector>
 
 #include "platform/Storage.h"
 #include "tests/support/WinTestTools.h"
@@ -127,7 +128,11 @@ TEST(SettingsStorage, ByteOrderMarkedFilesAreRead) {
   const struct {
     const char* name;
     std::string bytes;
-  } files[] = {{"UTF-8", "\xEF\xBB\xBF" + text}, {"UTF-16 LE", utf16(text, true)}, {"UTF-16 BE", utf16(text, false)}};
+  } files[] = {{"UTF-8", "\xEF\xBB\xBF" + text},
+               {"UTF-16 LE", utf16(text, true)},
+               {"UTF-16 BE", utf16(text, false)},
+               {"UTF-16 LE without its mark", utf16(text, true).substr(2)},
+               {"UTF-16 BE without its mark", utf16(text, false).substr(2)}};
   for (const auto& file : files) {
     SCOPED_TRACE(file.name);
     WriteFileBytes(data.FileName, file.bytes);
@@ -141,16 +146,23 @@ TEST(SettingsStorage, ByteOrderMarkedFilesAreRead) {
     EXPECT_EQ(text, ReadFileBytes(data.FileName));
   }
 
-  // U+4E2D, in no single-byte code page (a UTF-8 code page holds every character).
-  if (GetACP() == CP_UTF8) return;
-  std::string lossy = utf16(text, true);
-  lossy += std::string("\x2D\x4E", 2);
-  WriteFileBytes(data.FileName, lossy);
-  std::string error;
-  EXPECT_FALSE(storage.Load(&error));
-  EXPECT_NE(std::string::npos, error.find("Orvane.ini")) << error;
-  EXPECT_FALSE(storage.Save(&error));
-  EXPECT_EQ(lossy, ReadFileBytes(data.FileName));
+  // Unreadable, and kept: U+4E2D, in no single-byte code page (a UTF-8 code page holds
+  // every character), with or without the mark; NULs that make no UTF-16 text.
+  std::vector<std::string> unreadable = {std::string("[A]\r\nk=1\0\r\n", 11),
+                                         std::string("[A]\r\nk=\0\0\0\0\r\n", 12)};
+  if (GetACP() != CP_UTF8) {
+    unreadable.push_back(utf16(text, true) + std::string("\x2D\x4E", 2));
+    unreadable.push_back(utf16(text, true).substr(2) + std::string("\x2D\x4E", 2));
+  }
+  for (const std::string& bytes : unreadable) {
+    SCOPED_TRACE(bytes.size());
+    WriteFileBytes(data.FileName, bytes);
+    std::string error;
+    EXPECT_FALSE(storage.Load(&error));
+    EXPECT_NE(std::string::npos, error.find("Orvane.ini")) << error;
+    EXPECT_FALSE(storage.Save(&error));
+    EXPECT_EQ(bytes, ReadFileBytes(data.FileName));
+  }
 }
 
 TEST(SettingsStorage, UnreadableFileIsNeverOverwritten) {
