@@ -94,6 +94,15 @@ class TMainForm : public TForm {
   // end of the session): nothing may then wait for the user, so a failed save is
   // not reported. Only the user's own Exit reports it.
   bool ExitAskedFromOutside = false;
+  // Set by LoadOptions when the settings file exists but could not be read: the
+  // program runs on the defaults, and nothing outside it follows them (no Run value
+  // written or removed, no update check at start-up); the file is kept.
+  bool SettingsUnread = false;
+  // The Run value is left alone while this is set: the settings were unread and
+  // "Start with Windows" still holds what it had after loading (its default). The
+  // user's first change of that option in Preferences clears it.
+  bool RunValueHeld = false;
+  bool StartWithWindowsAsLoaded = false;
   // Minutes since 1970 of the last on-the-hour pop-up (-1: none), so the 58-second
   // tick pops up at most once in a qualifying minute.
   long long LastOnTheHourMinute = -1;

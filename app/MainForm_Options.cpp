@@ -21,9 +21,14 @@ void TMainForm::ApplyOptions(bool atStartUp) {
   ApplyDisabledBooks();
   LoadEnabledBooks(false);
   CountQuotes();
-  // The Run value is named after the application's title.
-  acAppAutoRun.SetTitle(Application.Title());
-  acAppAutoRun.SetAutoRun(OptionsForm->CheckBoxStartWithWindows.Checked());
+  // The Run value is named after the application's title. Defaults that stand in for
+  // an unread settings file do not reach the registry; the user's own change does.
+  const bool startWithWindows = OptionsForm->CheckBoxStartWithWindows.Checked();
+  if (startWithWindows != StartWithWindowsAsLoaded) RunValueHeld = false;
+  if (!RunValueHeld) {
+    acAppAutoRun.SetTitle(Application.Title());
+    acAppAutoRun.SetAutoRun(startWithWindows);
+  }
   bool timerOn = OptionsForm->CheckBoxAutoPopup.Checked();
   EnableAutoPopUpTimerItem.SetChecked(timerOn);
   EnableAutoPopUpTimer2.SetChecked(timerOn);

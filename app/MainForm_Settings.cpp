@@ -18,11 +18,14 @@ bool TMainForm::LoadOptions() {
   ConnectSavers(*this);
   std::string error;
   // An unreadable file is reported and left alone (it is not overwritten later).
-  if (!rsStorage1.Load(&error)) Seams().ShowMessageBox(Handle(), error, "Orvane", MB_OK | MB_ICONERROR);
+  SettingsUnread = !rsStorage1.Load(&error);
+  if (SettingsUnread) Seams().ShowMessageBox(Handle(), error, "Orvane", MB_OK | MB_ICONERROR);
   // A value that cannot be converted is skipped: the control keeps its default.
   rsPropSaver1.LoadValues();
   if (OptionsForm) OptionsForm->rsPropSaver1.LoadValues();
   if (SearchForm) SearchForm->rsPropSaver1.LoadValues();
+  RunValueHeld = SettingsUnread;
+  if (OptionsForm) StartWithWindowsAsLoaded = OptionsForm->CheckBoxStartWithWindows.Checked();
   return true;
 }
 

@@ -122,7 +122,8 @@ void TMainForm::DoStartUp() {
     ShowPopUp();
     MarkStartUpStep("quote shown");
   }
-  if (OptionsForm->CheckBoxCheckUpdates.Checked()) {
+  // On the defaults of an unread settings file the program does not go to the network.
+  if (OptionsForm->CheckBoxCheckUpdates.Checked() && !SettingsUnread) {
     CheckForUpdates("-shownew -nothingexit -dontoffervmupdaterpage -silenterror");
     MarkStartUpStep("update check started");
   }

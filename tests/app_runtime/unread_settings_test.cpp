@@ -1,0 +1,170 @@
+// A settings file that exists but cannot be read: the program runs on the defaults
+// and nothing outside it follows them (no Run value, no update check at start-up),
+// the file is kept; a file held by another program for a moment is read once it is
+// released.
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include "tests/app_runtime/runtime_fixture.h"
+
+namespace {
+
+const char kRunKey[] = "Software\\Microsoft\\Windows\\CurrentVersion\\Run";
+
+// What the user keeps: no Run value, no update check, a 17-minute timer, a section of
+// another program.
+const char kUserSettings[] =
+    "[OptionsForm.rsPropSaver1]\r\nCheckBoxStartWithWindows.Checked=\"False\"\r\n"
+    "CheckBoxCheckUpdates.Checked=\"False\"\r\nacNumberEditPopUpMinutes.Value=17\r\n\r\n"
+    "[Zz]\r\nMarker=\"x\"\r\n\r\n";
+
+// Another program's handle on the file, opened without sharing.
+HANDLE LockWithoutSharing(const std::string& path) {
+  return CreateFileA(path.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+}
+
+// A scanner that lets the file go after half a second.
+DWORD WINAPI ReleaseLater(void* handle) {
+  Sleep(500);
+  CloseHandle(handle);
+  return 0;
+}
+
+// The start-up as the program runs it, from the options' defaults, with the Run value
+// named for this test alone and the update check recorded instead of made.
+class UnreadSettings : public RuntimeTest {
+protected:
+  void SetUp() override {
+    RuntimeTest::SetUp();
+    oldTitle = Application.Title();
+    Application.SetTitle("Orvane settings test " + std::to_string(GetCurrentProcessId()));
+    UpdateCalls().RunCheck = [this](std::string, HWND, std::string, std::string, std::string,
+                                    std::string, bool) {
+      ++updateChecks;
+      return false;
+    };
+  }
+
+  void TearDown() override {
+    RegDeleteKeyValueA(HKEY_CURRENT_USER, kRunKey, Application.Title().c_str());
+    Application.SetTitle(oldTitle);
+    ResetUpdateCalls();
+    RuntimeTest::TearDown();
+  }
+
+  // A fresh program whose options hold their defaults ("Start with Windows" and the
+  // start-up check ticked).
+  void FreshStart() {
+    main.reset(new TMainForm());
+    MainForm = main.get();
+    main->ProgramFolder = main->ConfigFolder = folder;
+    main->ProgramBooksFolder = main->UserBooksFolder = folder + "Books";
+    main->SetIniFileLocation();
+    options->CheckBoxStartWithWindows.SetChecked(true);
+    options->CheckBoxCheckUpdates.SetChecked(true);
+    options->acNumberEditPopUpMinutes.SetValue(60);
+    messageBoxes.clear();
+    updateChecks = 0;
+  }
+
+  bool RunValueExists() const {
+    return RegGetValueA(HKEY_CURRENT_USER, kRunKey, Application.Title().c_str(), RRF_RT_ANY, nullptr,
+                        nullptr, nullptr) == ERROR_SUCCESS;
+  }
+
+  void ExitRequest() { SendMessageA(main->Handle(), WM_USER, 98, 99); }
+
+  std::string Ini() const { return folder + "Orvane.ini"; }
+
+  int updateChecks = 0;
+  std::string oldTitle;
+};
+
+TEST_F(UnreadSettings, AFileLockedForAMomentIsReadOnceReleased) {
+  FreshStart();
+  WriteFileBytes(Ini(), kUserSettings);
+  HANDLE lock = LockWithoutSharing(Ini());
+  ASSERT_NE(lock, INVALID_HANDLE_VALUE);
+  HANDLE releaser = CreateThread(nullptr, 0, ReleaseLater, lock, 0, nullptr);
+  ASSERT_NE(releaser, nullptr);
+  main->DoStartUp();
+  EXPECT_EQ(WaitForSingleObject(releaser, 10000), WAIT_OBJECT_0);
+  CloseHandle(releaser);
+
+  EXPECT_TRUE(messageBoxes.empty());
+  EXPECT_EQ(options->acNumberEditPopUpMinutes.Value(), 17u);
+  EXPECT_FALSE(RunValueExists());
+  EXPECT_EQ(updateChecks, 0);
+  options->acNumberEditPopUpMinutes.SetValue(18);
+  ExitRequest();
+  const std::string saved = ReadFileBytes(Ini());
+  EXPECT_NE(saved.find("acNumberEditPopUpMinutes.Value=18\r\n"), std::string::npos) << saved;
+  EXPECT_NE(saved.find("[Zz]\r\nMarker=\"x\"\r\n"), std::string::npos) << saved;
+}
+
+TEST_F(UnreadSettings, AnUnreadableFileChangesNothingOutsideTheProgram) {
+  auto utf16 = [](const std::string& ascii) {
+    std::string out = "\xFF\xFE";
+    for (char c : ascii) out += std::string{c, '\0'};
+    return out;
+  };
+  struct Case {
+    const char* name;
+    std::string bytes;  // the file's; none: a folder of that name
+    bool lock;
+  };
+  std::vector<Case> cases = {
+      {"held without sharing", kUserSettings, true},
+      {"a folder", "", false},
+      {"NULs but no UTF-16", std::string(kUserSettings) + std::string("\0", 1), false},
+  };
+  // U+4E2D is in no single-byte code page.
+  if (GetACP() != CP_UTF8) cases.push_back({"UTF-16 beyond the code page", utf16(kUserSettings) + "\x2D\x4E", false});
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    FreshStart();
+    if (c.bytes.empty()) {
+      ASSERT_TRUE(CreateDirectoryA(Ini().c_str(), nullptr));
+    } else {
+      WriteFileBytes(Ini(), c.bytes);
+    }
+    HANDLE lock = c.lock ? LockWithoutSharing(Ini()) : INVALID_HANDLE_VALUE;
+    ASSERT_TRUE(!c.lock || lock != INVALID_HANDLE_VALUE);
+
+    main->DoStartUp();
+    EXPECT_EQ(messageBoxes.size(), 1u) << "the unread file is reported";
+    EXPECT_EQ(options->acNumberEditPopUpMinutes.Value(), 60u) << "the program runs on the defaults";
+    EXPECT_FALSE(RunValueExists());
+    EXPECT_EQ(updateChecks, 0);
+
+    ExitRequest();
+    if (lock != INVALID_HANDLE_VALUE) CloseHandle(lock);
+    if (c.bytes.empty()) {
+      EXPECT_NE(GetFileAttributesA(Ini().c_str()) & FILE_ATTRIBUTE_DIRECTORY, 0u);
+      RemoveDirectoryA(Ini().c_str());
+    } else {
+      EXPECT_EQ(ReadFileBytes(Ini()), c.bytes) << "the file is kept";
+      DeleteFileA(Ini().c_str());
+    }
+    RegDeleteKeyValueA(HKEY_CURRENT_USER, kRunKey, Application.Title().c_str());
+  }
+}
+
+// Closing Preferences applies the options; the Run value follows only the user's own
+// change of "Start with Windows", not the default that stands in for the file.
+TEST_F(UnreadSettings, OnlyTheUsersOwnChangeReachesTheRunValue) {
+  FreshStart();
+  ASSERT_TRUE(CreateDirectoryA(Ini().c_str(), nullptr));
+  main->DoStartUp();
+  main->ApplyOptions(false);
+  EXPECT_FALSE(RunValueExists());
+  options->CheckBoxStartWithWindows.SetChecked(false);
+  main->ApplyOptions(false);
+  options->CheckBoxStartWithWindows.SetChecked(true);
+  main->ApplyOptions(false);
+  EXPECT_TRUE(RunValueExists());
+  main->UnregisterHotKeys();
+  RemoveDirectoryA(Ini().c_str());
+}
+
+}  // namespace
