@@ -1,7 +1,8 @@
 #!/bin/bash
 # Builds Orvane and its run-time benchmark (64-bit, Release), installs the program
 # folder into the build folder and runs the benchmark under Wine on a virtual display
-# of its own: start to idle and memory against a bare tray program, where the
+# of its own: start to idle and memory against a bare tray program (also with
+# settings files of 100,000 sections and of 100,000 keys in one section), where the
 # start-up goes, the first pop-up, pop-up latency with 10 and 1,000,000 quotes and
 # with one quote of 100 B to 100 MB.
 #   bench/run-runtime.sh [build folder] [start-up runs | books] [pop-ups per size]

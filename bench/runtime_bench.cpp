@@ -7,7 +7,9 @@
 //   bare program that only adds a tray icon (the floor) and with the floor loading
 //   one more system library (what that library alone costs): Orvane from a copy of
 //   its installed folder with the shipped books, from a portable folder with 60
-//   books of 20,000 quotes, and with no books;
+//   books of 20,000 quotes, and with no books; from a portable copy of the installed
+//   folder with the shipped settings, and with 100,000 sections or 100,000 keys in
+//   one section added to them;
 // - where the program's own start-up goes: startup_profile (the program with a
 //   profiler attached) from the same installed folder, per step;
 // - the first pop-up after a start (what was left for it), and the pop-up latency
@@ -125,6 +127,39 @@ std::string MakeInstalledFolder(const std::string& installed, const std::string&
     DeleteFileA((std::string(documents) + "\\Veldmark\\Orvane\\Orvane.ini").c_str());
   }
   return folder;
+}
+
+// A copy of the installed program folder that keeps its settings beside it (portable),
+// holding the installed settings followed by `extra`.
+std::string MakePortableInstalledFolder(const std::string& installed, const std::string& folder,
+                                        const std::string& extra) {
+  RemoveTree(folder);
+  CopyTree(installed, folder);
+  WriteFileBytes(folder + "ConfigDir.ini", "PORTABLE=true\r\n");
+  WriteFileBytes(folder + "Orvane.ini", kInstalledSettings + extra);
+  return folder;
+}
+
+// Settings left large by other tools: `count` sections of one key each, or `count`
+// keys in the options section itself.
+std::string ManySections(int count) {
+  std::string text;
+  char line[64];
+  for (int i = 0; i < count; ++i) {
+    std::snprintf(line, sizeof line, "[Section%06d]\r\nKey=%d\r\n\r\n", i, i);
+    text += line;
+  }
+  return text;
+}
+
+std::string ManyOptionKeys(int count) {
+  std::string text = "[OptionsForm.rsPropSaver1]\r\n";
+  char line[64];
+  for (int i = 0; i < count; ++i) {
+    std::snprintf(line, sizeof line, "Key%06d=\"value\"\r\n", i);
+    text += line;
+  }
+  return text + "\r\n";
 }
 
 // Bytes of the books a program folder holds (its Books folder, not the user's).
@@ -378,6 +413,11 @@ int main(int argc, char** argv) {
   long long millionBytes = MakeProgramFolder(million, orvane, 10, 1000000);
   MakeInstalledFolder(installed, shipped);
   long long shippedBytes = BookBytes(shipped);
+  const std::string portable = base + "_p\\", sections = base + "_ps\\", keys = base + "_pk\\";
+  MakePortableInstalledFolder(installed, portable, "");
+  const std::string manySections = ManySections(100000), manyKeys = ManyOptionKeys(100000);
+  MakePortableInstalledFolder(installed, sections, manySections);
+  MakePortableInstalledFolder(installed, keys, manyKeys);
 
   // Start-up, interleaved so all see the same machine; the first round warms the caches.
   const std::string floorExe = "\"" + floor + "\"";
@@ -386,7 +426,12 @@ int main(int argc, char** argv) {
       {"Orvane, installed, shipped books", "\"" + shipped + "Orvane.exe\"", shipped, "OrvaneForm", {}, {}, {}},
       {"Orvane, 60 books, 20,000 quotes", "\"" + sixty + "Orvane.exe\"", sixty, "OrvaneForm", {}, {}, {}},
       {"Orvane, no books", "\"" + empty + "Orvane.exe\"", empty, "OrvaneForm", {}, {}, {}},
+      // The shipped books and settings kept beside the program, then with large settings.
+      {"Orvane, portable, shipped settings", "\"" + portable + "Orvane.exe\"", portable, "OrvaneForm", {}, {}, {}},
+      {"  + 100,000 sections", "\"" + sections + "Orvane.exe\"", sections, "OrvaneForm", {}, {}, {}},
+      {"  + 100,000 keys in one section", "\"" + keys + "Orvane.exe\"", keys, "OrvaneForm", {}, {}, {}},
   };
+  const size_t kPortable = 4;
   // The floor with one more library each: what loading that library alone costs.
   for (const char* library : {"comctl32.dll", "riched20.dll", "ole32.dll", "oleaut32.dll"}) {
     subjects.push_back({std::string("  floor + ") + library, floorExe + " " + library, floorFolder,
@@ -441,6 +486,12 @@ int main(int argc, char** argv) {
   std::printf("  goals, installed with the shipped books: start to idle <= 1.50x the floor (%.2fx);\n"
               "  private bytes <= floor + 4 MB + books = %.2f MB (%.2f MB)\n",
               fMs > 0 ? Median(main.ms) / fMs : 0, fPrivate + 4 + bookMb, Median(main.privateMb));
+  const double portableMs = Median(subjects[kPortable].ms);
+  std::printf("  goal, large settings files (%.1f MB of sections, %.1f MB of keys): each <= 2x the start\n"
+              "  with the shipped settings (%.2fx, %.2fx)\n",
+              static_cast<double>(manySections.size()) / 1048576.0, static_cast<double>(manyKeys.size()) / 1048576.0,
+              portableMs > 0 ? Median(subjects[kPortable + 1].ms) / portableMs : 0,
+              portableMs > 0 ? Median(subjects[kPortable + 2].ms) / portableMs : 0);
   std::printf("First pop-up after the start, installed (median of %d)  %8.1f ms\n", runs, Median(firstPopUp));
 
   if (profiled) {
@@ -473,6 +524,9 @@ int main(int argc, char** argv) {
   RemoveTree(floorFolder);
   RemoveTree(empty);
   RemoveTree(shipped);
+  RemoveTree(portable);
+  RemoveTree(sections);
+  RemoveTree(keys);
   bool ok = smallLatency > 0 && largeLatency > 0 && bookCountsOk;
   for (double ms : lengthMs) ok = ok && ms > 0;
   return ok ? 0 : 1;
