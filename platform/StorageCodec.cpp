@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cerrno>
+#include <string_view>
 #include <unordered_map>
 
 namespace {
@@ -250,61 +251,124 @@ std::string TrsFormatValue(const TrsValue& value) {
 
 namespace {
 
-// Section and key names folded the way TrsNameEqual compares them, for the indexes
-// that keep reading a large file linear.
-std::string FoldedName(const std::string& name) {
-  std::string folded(name);
-  for (char& c : folded) c = static_cast<char>(FoldUpper(static_cast<unsigned char>(c)));
-  return folded;
+std::string_view TrimView(std::string_view s) {
+  size_t b = 0, e = s.size();
+  while (b < e && IsTrimmable(s[b])) ++b;
+  while (e > b && IsTrimmable(s[e - 1])) --e;
+  return s.substr(b, e - b);
 }
+
+bool SameName(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i)
+    if (FoldUpper(a[i]) != FoldUpper(b[i])) return false;
+  return true;
+}
+
+// Names compared as TrsNameEqual compares them -> their places in a list, so that
+// reading a file of many sections, or a section of many keys, stays linear. Open
+// addressing in one array: no allocation per name.
+class NameIndex {
+ public:
+  // The place of `name` when it is in the index; otherwise it is added at `newPlace`,
+  // which is returned. `nameAt(place)` gives the name held at a place.
+  template <class NameAt>
+  size_t FindOrAdd(std::string_view name, size_t newPlace, const NameAt& nameAt) {
+    if (2 * (count_ + 1) > slots_.size()) Grow(nameAt);
+    const size_t mask = slots_.size() - 1;
+    for (size_t i = Hash(name) & mask;; i = (i + 1) & mask) {
+      if (slots_[i] == 0) {
+        slots_[i] = newPlace + 1;
+        ++count_;
+        return newPlace;
+      }
+      if (SameName(nameAt(slots_[i] - 1), name)) return slots_[i] - 1;
+    }
+  }
+
+  bool Empty() const { return count_ == 0; }
+
+ private:
+  static size_t Hash(std::string_view name) {
+    unsigned long long h = 14695981039346656037ULL;  // FNV-1a
+    for (char c : name) h = (h ^ FoldUpper(static_cast<unsigned char>(c))) * 1099511628211ULL;
+    return static_cast<size_t>(h ^ (h >> 29));
+  }
+
+  template <class NameAt>
+  void Grow(const NameAt& nameAt) {
+    std::vector<size_t> old(slots_.empty() ? 16 : 2 * slots_.size(), 0);
+    old.swap(slots_);
+    const size_t mask = slots_.size() - 1;
+    for (size_t place : old) {
+      if (place == 0) continue;
+      size_t i = Hash(nameAt(place - 1)) & mask;
+      while (slots_[i] != 0) i = (i + 1) & mask;
+      slots_[i] = place;
+    }
+  }
+
+  std::vector<size_t> slots_;  // place + 1; 0: empty
+  size_t count_ = 0;
+};
+
+// Sections with up to this many keys are searched key by key; larger ones get an index.
+const size_t kKeysSearchedInOrder = 16;
 
 }  // namespace
 
 TrsSections TrsParseIni(const std::string& fileText) {
   TrsSections sections;
-  // Folded section name -> its place in `sections`; per section, folded key -> place.
-  std::unordered_map<std::string, size_t> sectionIndex;
-  std::vector<std::unordered_map<std::string, size_t>> keyIndex;
+  NameIndex sectionIndex;
+  auto sectionName = [&sections](size_t place) -> const std::string& { return sections[place].name; };
+  std::unordered_map<size_t, NameIndex> keyIndex;  // by section place, for the large sections
   size_t current = std::string::npos;
   bool started = false;
+  const std::string_view text(fileText);
   // A UTF-8 byte-order mark (an editor's "UTF-8" save) is not part of the first line.
-  size_t pos = fileText.compare(0, 3, "\xEF\xBB\xBF") == 0 ? 3 : 0;
-  while (pos <= fileText.size()) {
+  size_t pos = text.compare(0, 3, "\xEF\xBB\xBF") == 0 ? 3 : 0;
+  while (pos <= text.size()) {
     // A line ends at CR LF, at LF or at a lone CR (an old Mac editor's save).
-    size_t end = fileText.find_first_of("\r\n", pos);
-    if (end == std::string::npos) end = fileText.size();
-    std::string raw = fileText.substr(pos, end - pos);
+    size_t end = text.find_first_of("\r\n", pos);
+    if (end == std::string_view::npos) end = text.size();
+    const std::string_view raw = text.substr(pos, end - pos);
     pos = end + 1;
-    if (end + 1 < fileText.size() && fileText[end] == '\r' && fileText[end + 1] == '\n') ++pos;
+    if (end + 1 < text.size() && text[end] == '\r' && text[end + 1] == '\n') ++pos;
     if (!started) {
       if (raw.empty() || raw[0] != '[') continue;
       started = true;
     }
-    std::string line = TrimLine(raw);
+    const std::string_view line = TrimView(raw);
     if (line.empty()) continue;
     if (line.front() == '[' && line.back() == ']' && line.size() >= 2) {
-      std::string name = line.substr(1, line.size() - 2);
-      auto found = sectionIndex.emplace(FoldedName(name), sections.size());
-      if (found.second) {
-        sections.push_back({std::move(name), {}});
-        keyIndex.emplace_back();
-      }
-      current = found.first->second;
+      const std::string_view name = line.substr(1, line.size() - 2);
+      current = sectionIndex.FindOrAdd(name, sections.size(), sectionName);
+      if (current == sections.size()) sections.push_back({std::string(name), {}});
       continue;
     }
     size_t eq = line.find('=');
-    if (eq == std::string::npos) continue;
+    if (eq == std::string_view::npos) continue;
     char first = line.front();
     if (first == '#' || first == '/' || first == ';' || first == '\\') continue;
     if (current == std::string::npos) continue;
     std::vector<TrsKey>& keys = sections[current].keys;
-    std::string key = line.substr(0, eq);
-    TrsValue value = TrsParseValue(line.substr(eq + 1));
-    auto found = keyIndex[current].emplace(FoldedName(key), keys.size());
-    if (found.second)
-      keys.push_back({std::move(key), std::move(value)});
+    const std::string_view key = line.substr(0, eq);
+    auto keyName = [&keys](size_t place) -> const std::string& { return keys[place].name; };
+    size_t at = keys.size();
+    if (keys.size() <= kKeysSearchedInOrder) {
+      for (size_t i = 0; i < keys.size() && at == keys.size(); ++i)
+        if (SameName(keys[i].name, key)) at = i;
+    } else {
+      NameIndex& index = keyIndex[current];
+      if (index.Empty())  // the section just grew past the bound
+        for (size_t i = 0; i < keys.size(); ++i) index.FindOrAdd(keys[i].name, i, keyName);
+      at = index.FindOrAdd(key, keys.size(), keyName);
+    }
+    TrsValue value = TrsParseValue(std::string(line.substr(eq + 1)));
+    if (at == keys.size())
+      keys.push_back({std::string(key), std::move(value)});
     else
-      keys[found.first->second].value = std::move(value);  // a repeated key: the later one wins
+      keys[at].value = std::move(value);  // a repeated key: the later one wins
   }
   return sections;
 }
