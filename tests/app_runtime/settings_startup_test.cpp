@@ -1,7 +1,7 @@
-// A settings file that exists but cannot be read: the program runs on the defaults
-// and nothing outside it follows them (no Run value, no update check at start-up),
-// the file is kept; a file held by another program for a moment is read once it is
-// released.
+// The settings file at start-up. One that exists but cannot be read: the program
+// runs on the defaults and nothing outside it follows them (no Run value, no update
+// check at start-up), the file is kept; one held by another program for a moment is
+// read once it is released; one with CR line ends is read whole.
 #include <gtest/gtest.h>
 #include <windows.h>
 
@@ -32,7 +32,7 @@ DWORD WINAPI ReleaseLater(void* handle) {
 
 // The start-up as the program runs it, from the options' defaults, with the Run value
 // named for this test alone and the update check recorded instead of made.
-class UnreadSettings : public RuntimeTest {
+class SettingsAtStartUp : public RuntimeTest {
 protected:
   void SetUp() override {
     RuntimeTest::SetUp();
@@ -80,7 +80,7 @@ protected:
   std::string oldTitle;
 };
 
-TEST_F(UnreadSettings, AFileLockedForAMomentIsReadOnceReleased) {
+TEST_F(SettingsAtStartUp, AFileLockedForAMomentIsReadOnceReleased) {
   FreshStart();
   WriteFileBytes(Ini(), kUserSettings);
   HANDLE lock = LockWithoutSharing(Ini());
@@ -102,7 +102,23 @@ TEST_F(UnreadSettings, AFileLockedForAMomentIsReadOnceReleased) {
   EXPECT_NE(saved.find("[Zz]\r\nMarker=\"x\"\r\n"), std::string::npos) << saved;
 }
 
-TEST_F(UnreadSettings, AnUnreadableFileChangesNothingOutsideTheProgram) {
+TEST_F(SettingsAtStartUp, LinesEndingInCarriageReturnsAreReadAndKept) {
+  FreshStart();
+  WriteFileBytes(Ini(), "[OptionsForm.rsPropSaver1]\racNumberEditPopUpMinutes.Value=17\r"
+                        "CheckBoxStartWithWindows.Checked=\"False\"\rCheckBoxCheckUpdates.Checked=\"False\"\r"
+                        "[Zz]\rMarker=\"x\"\r");
+  main->DoStartUp();
+  EXPECT_TRUE(messageBoxes.empty());
+  EXPECT_EQ(options->acNumberEditPopUpMinutes.Value(), 17u);
+  EXPECT_FALSE(RunValueExists());
+  EXPECT_EQ(updateChecks, 0);
+  ExitRequest();
+  const std::string saved = ReadFileBytes(Ini());
+  EXPECT_NE(saved.find("acNumberEditPopUpMinutes.Value=17\r\n"), std::string::npos) << saved;
+  EXPECT_NE(saved.find("[Zz]\r\nMarker=\"x\"\r\n"), std::string::npos) << saved;
+}
+
+TEST_F(SettingsAtStartUp, AnUnreadableFileChangesNothingOutsideTheProgram) {
   auto utf16 = [](const std::string& ascii) {
     std::string out = "\xFF\xFE";
     for (char c : ascii) out += std::string{c, '\0'};
@@ -152,7 +168,7 @@ TEST_F(UnreadSettings, AnUnreadableFileChangesNothingOutsideTheProgram) {
 
 // Closing Preferences applies the options; the Run value follows only the user's own
 // change of "Start with Windows", not the default that stands in for the file.
-TEST_F(UnreadSettings, OnlyTheUsersOwnChangeReachesTheRunValue) {
+TEST_F(SettingsAtStartUp, OnlyTheUsersOwnChangeReachesTheRunValue) {
   FreshStart();
   ASSERT_TRUE(CreateDirectoryA(Ini().c_str(), nullptr));
   main->DoStartUp();
