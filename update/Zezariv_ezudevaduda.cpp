@@ -3,11 +3,16 @@
 
 #include <windows.h>
 #include <urlmon.h>
+#include <wininet.h>
 
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
+#include <map>
 #include <memory>
+#include <mutex>
 #include <string>
+#include <vector>
 
 #include "kvutils/Kvutils_mini.h"
 #include "kvutils/Kvutils_win.h"
@@ -18,9 +23,9 @@ namespace {
 const unsigned kDefaultTimeLimitMs = 30000;
 unsigned g_timeLimitMs = kDefaultTimeLimitMs;
 
-// Version and what's-new files are a few lines: a larger answer is no such file,
-// and reading it would only hold the program up.
-const ULONG kMaxDownloadBytes = 1024 * 1024;
+// Only a runaway answer (an endless or chunked body) is given up on its size:
+// every caller cuts what it reads at its own maximum, far below this.
+const ULONG kRunawayBytes = 16 * 1024 * 1024;
 
 // One deadline for a whole check: the outermost download function sets it and
 // every download inside it (overrides, what's new) shares it. GUI thread only.
@@ -44,6 +49,107 @@ DWORD RemainingMs() {
   return left > 0 ? static_cast<DWORD>(left) : 0;
 }
 
+// A function of a system DLL, loaded from the system folder on first use: the
+// Internet libraries are not brought in before the first download.
+FARPROC SystemProc(const char* dll, const char* name) {
+  char folder[MAX_PATH];
+  const UINT n = GetSystemDirectoryA(folder, MAX_PATH);
+  if (n == 0 || n >= MAX_PATH) return nullptr;
+  HMODULE module = LoadLibraryA((std::string(folder, n) + "\\" + dll).c_str());
+  return module ? GetProcAddress(module, name) : nullptr;
+}
+
+// Through the generic function pointer type, which converts to any other.
+template <class Fn>
+Fn SystemFn(const char* dll, const char* name) {
+  return reinterpret_cast<Fn>(reinterpret_cast<void (*)()>(SystemProc(dll, name)));
+}
+
+HRESULT DownloadToCacheFile(const char* address, char* buffer, DWORD size, DWORD flags,
+                            IBindStatusCallback* callback) {
+  using Fn = HRESULT(WINAPI*)(LPUNKNOWN, LPCSTR, LPSTR, DWORD, DWORD, LPBINDSTATUSCALLBACK);
+  static const Fn fn = SystemFn<Fn>("urlmon.dll", "URLDownloadToCacheFileA");
+  return fn ? fn(nullptr, address, buffer, size, flags, callback) : E_NOTIMPL;
+}
+
+// Removes the Internet cache's entry for an address, file and all.
+void DeleteCacheEntry(const std::string& address) {
+  using Fn = BOOL(WINAPI*)(LPCSTR);
+  static const Fn fn = SystemFn<Fn>("wininet.dll", "DeleteUrlCacheEntryA");
+  if (fn != nullptr) fn(address.c_str());
+}
+
+// The system's own connect, send and receive time-outs for every download of
+// the process: a server that stops answering ends the download, and its
+// worker, on its own, also after the check has given it up.
+void SetSystemTimeouts(DWORD ms) {
+  using Fn = BOOL(WINAPI*)(HINTERNET, DWORD, LPVOID, DWORD);
+  static const Fn fn = SystemFn<Fn>("wininet.dll", "InternetSetOptionA");
+  static DWORD set = 0;
+  if (fn == nullptr || ms == set) return;
+  for (DWORD option : {INTERNET_OPTION_CONNECT_TIMEOUT, INTERNET_OPTION_SEND_TIMEOUT,
+                       INTERNET_OPTION_RECEIVE_TIMEOUT}) {
+    fn(nullptr, option, &ms, sizeof ms);
+  }
+  set = ms;
+}
+
+// Names the worker, so that it can be told apart in the process's thread list.
+void NameThisThread() {
+  using Fn = HRESULT(WINAPI*)(HANDLE, PCWSTR);
+  static const Fn fn = SystemFn<Fn>("kernel32.dll", "SetThreadDescription");
+  if (fn != nullptr) fn(GetCurrentThread(), L"Orvane download");
+}
+
+std::string Narrow(LPCWSTR text) {
+  if (text == nullptr) return std::string();
+  const int n = WideCharToMultiByte(CP_ACP, 0, text, -1, nullptr, 0, nullptr, nullptr);
+  if (n <= 1) return std::string();
+  std::string out(static_cast<size_t>(n), '\0');
+  WideCharToMultiByte(CP_ACP, 0, text, -1, &out[0], n, nullptr, nullptr);
+  out.resize(static_cast<size_t>(n - 1));
+  return out;
+}
+
+// What one download left in the Internet cache: the entries of its address and
+// of every address it was redirected to, and the file the download wrote.
+struct CacheTrace {
+  std::vector<std::string> addresses;
+  std::string file;
+};
+
+// Removes what a download left, by its addresses; a file the download wrote
+// that no entry names any more (an unfinished one) goes too.
+void RemoveFromCache(const CacheTrace& trace) {
+  for (const std::string& address : trace.addresses) DeleteCacheEntry(address);
+  if (!trace.file.empty()) DeleteFileA(trace.file.c_str());
+}
+
+// Addresses of downloads given up while they ran. The system may still finish
+// such a download (and file it in the cache) after its worker has ended, so
+// their entries are removed again whenever a later download starts or ends.
+// Left to the system at exit: a worker may still use them.
+std::mutex& AbandonedLock() {
+  static std::mutex* lock = new std::mutex;
+  return *lock;
+}
+std::vector<std::string>& Abandoned() {
+  static std::vector<std::string>* abandoned = new std::vector<std::string>;
+  return *abandoned;
+}
+
+void RemoveAbandoned() {
+  std::lock_guard<std::mutex> lock(AbandonedLock());
+  for (const std::string& address : Abandoned()) DeleteCacheEntry(address);
+}
+
+// Successful downloads handed to a caller, by local path, until the caller is
+// done with the file. GUI thread only.
+std::map<std::string, CacheTrace>& HandedOut() {
+  static std::map<std::string, CacheTrace>* handed = new std::map<std::string, CacheTrace>;
+  return *handed;
+}
+
 // One download, shared by the thread that runs it and the thread that waits for
 // it. The waiter may give up at the deadline and return; the download thread
 // then finishes on its own with nothing but this block, which it co-owns.
@@ -51,16 +157,22 @@ struct DownloadJob {
   DownloadJob(std::string a, DWORD d) : address(std::move(a)), deadline(d) {}
   const std::string address;
   const DWORD deadline;
-  enum : LONG { kRunning, kFinished, kAbandoned };
-  volatile LONG state = kRunning;
-  // Written by the download thread before it sets kFinished.
+  enum State { kRunning, kFinished, kAbandoned };
+  std::atomic<int> state{kRunning};
+  // The running binding, for the waiter that gives up; its own lock, held only
+  // to take or drop the pointer, never while calling it.
+  std::mutex bindingLock;
+  IBinding* binding = nullptr;
+  bool aborting = false;
+  // Written by the download thread; read by the waiter after kFinished.
   bool ok = false;
   std::string localPath;
+  CacheTrace trace;
 };
 
-// Watches one download: aborts it past the deadline, when the waiter has given
-// up, or past the size bound, and keeps the HTTP status, since an error page
-// arrives as a successful download.
+// Watches one download: aborts it at its next callback past the deadline, when
+// the waiter has given up, or past the runaway bound, and keeps the HTTP status,
+// since an error page arrives as a successful download.
 class BoundedDownload : public IBindStatusCallback, public IHttpNegotiate {
  public:
   explicit BoundedDownload(std::shared_ptr<DownloadJob> job) : job_(std::move(job)) {}
@@ -89,16 +201,30 @@ class BoundedDownload : public IBindStatusCallback, public IHttpNegotiate {
   }
 
   // IBindStatusCallback
-  HRESULT STDMETHODCALLTYPE OnStartBinding(DWORD, IBinding*) override { return S_OK; }
+  HRESULT STDMETHODCALLTYPE OnStartBinding(DWORD, IBinding* binding) override {
+    if (binding == nullptr) return S_OK;
+    binding->AddRef();
+    std::lock_guard<std::mutex> lock(job_->bindingLock);
+    if (job_->binding != nullptr) job_->binding->Release();
+    job_->binding = binding;
+    return S_OK;
+  }
   HRESULT STDMETHODCALLTYPE GetPriority(LONG*) override { return E_NOTIMPL; }
   HRESULT STDMETHODCALLTYPE OnLowResource(DWORD) override { return S_OK; }
   HRESULT STDMETHODCALLTYPE OnProgress(ULONG progress, ULONG progressMax, ULONG status,
-                                       LPCWSTR) override {
+                                       LPCWSTR text) override {
+    try {
+      if (status == BINDSTATUS_REDIRECTING) job_->trace.addresses.push_back(Narrow(text));
+      if (status == BINDSTATUS_CACHEFILENAMEAVAILABLE) job_->trace.file = Narrow(text);
+    } catch (...) {
+      aborted_ = true;
+      return E_ABORT;
+    }
     const bool data = status == BINDSTATUS_BEGINDOWNLOADDATA ||
                       status == BINDSTATUS_DOWNLOADINGDATA ||
                       status == BINDSTATUS_ENDDOWNLOADDATA;
     if (job_->state == DownloadJob::kAbandoned || Passed(job_->deadline) ||
-        (data && (progress > kMaxDownloadBytes || progressMax > kMaxDownloadBytes))) {
+        (data && (progress > kRunawayBytes || progressMax > kRunawayBytes))) {
       aborted_ = true;
       return E_ABORT;
     }
@@ -136,55 +262,86 @@ class BoundedDownload : public IBindStatusCallback, public IHttpNegotiate {
   bool aborted_ = false;
 };
 
-// URLDownloadToCacheFileA, with its DLL loaded from the system folder on the
-// first download instead of at start-up (it brings the Internet libraries in);
-// E_NOTIMPL when it cannot be had.
-HRESULT DownloadToCacheFile(const char* address, char* buffer, DWORD size, DWORD flags,
-                            IBindStatusCallback* callback) {
-  using Fn = HRESULT(WINAPI*)(LPUNKNOWN, LPCSTR, LPSTR, DWORD, DWORD, LPBINDSTATUSCALLBACK);
-  static const Fn fn = []() -> Fn {
-    char folder[MAX_PATH];
-    UINT n = GetSystemDirectoryA(folder, MAX_PATH);
-    if (n == 0 || n >= MAX_PATH) return nullptr;
-    HMODULE module = LoadLibraryA((std::string(folder, n) + "\\urlmon.dll").c_str());
-    FARPROC proc = module ? GetProcAddress(module, "URLDownloadToCacheFileA") : nullptr;
-    // Through the generic function pointer type, which converts to any other.
-    return reinterpret_cast<Fn>(reinterpret_cast<void (*)()>(proc));
-  }();
-  return fn ? fn(nullptr, address, buffer, size, flags, callback) : E_NOTIMPL;
-}
-
 bool WithinSizeBound(const char* path) {
   WIN32_FILE_ATTRIBUTE_DATA data;
   if (!GetFileAttributesExA(path, GetFileExInfoStandard, &data)) return true;  // judged later
-  return data.nFileSizeHigh == 0 && data.nFileSizeLow <= kMaxDownloadBytes;
+  return data.nFileSizeHigh == 0 && data.nFileSizeLow <= kRunawayBytes;
 }
 
-// The download thread: a blocking download into the Internet cache. It touches
-// nothing but its job, so it may outlive the wait, the check and even the
-// program's static data.
-DWORD WINAPI DownloadThread(void* parameter) {
-  std::unique_ptr<std::shared_ptr<DownloadJob>> owner(
-      static_cast<std::shared_ptr<DownloadJob>*>(parameter));
-  const std::shared_ptr<DownloadJob> job = *owner;
+// Ends the binding of a download that was given up and that no callback of its
+// own would end (a server that accepts and never answers). The binding stays
+// alive meanwhile: its download thread drops it only when no abort is running.
+void AbortBinding(DownloadJob& job) {
+  IBinding* binding = nullptr;
+  {
+    std::lock_guard<std::mutex> lock(job.bindingLock);
+    binding = job.binding;
+    job.aborting = binding != nullptr;
+  }
+  if (binding == nullptr) return;
+  binding->Abort();
+  std::lock_guard<std::mutex> lock(job.bindingLock);
+  job.aborting = false;
+}
+
+// Drops the binding once no abort of the waiter uses it, answering messages
+// sent to this thread meanwhile (the abort may need them).
+void DropBinding(DownloadJob& job) {
+  for (;;) {
+    {
+      std::lock_guard<std::mutex> lock(job.bindingLock);
+      if (!job.aborting) {
+        if (job.binding != nullptr) job.binding->Release();
+        job.binding = nullptr;
+        return;
+      }
+    }
+    MsgWaitForMultipleObjects(0, nullptr, FALSE, 1, QS_SENDMESSAGE);
+    MSG msg;
+    PeekMessageA(&msg, nullptr, 0, 0, PM_NOREMOVE | PM_QS_SENDMESSAGE);
+  }
+}
+
+// The body of the download thread: a blocking download into the Internet cache.
+// Whatever does not go to the waiter is removed from the cache here, also when
+// the waiter gave up long ago.
+void RunDownload(DownloadJob& job, const std::shared_ptr<DownloadJob>& owner) {
+  job.trace.addresses.push_back(job.address);
   const HRESULT init = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
   char buffer[MAX_PATH] = {0};
-  BoundedDownload* watch = new BoundedDownload(job);
-  const HRESULT hr = DownloadToCacheFile(job->address.c_str(), buffer, MAX_PATH,
+  BoundedDownload* watch = new BoundedDownload(owner);
+  const HRESULT hr = DownloadToCacheFile(job.address.c_str(), buffer, MAX_PATH,
                                          BINDF_GETNEWESTVERSION, watch);
   bool ok = hr == S_OK && !watch->Failed();
   watch->Release();
+  DropBinding(job);
   if (SUCCEEDED(init)) CoUninitialize();
   buffer[MAX_PATH - 1] = '\0';
   if (ok && !WithinSizeBound(buffer)) ok = false;
-  // A copy that nobody is going to read is not left behind.
-  if (!ok && buffer[0] != '\0') DeleteFileA(buffer);
-  job->ok = ok;
-  job->localPath = ok ? buffer : "";
-  if (InterlockedCompareExchange(&job->state, DownloadJob::kFinished, DownloadJob::kRunning) ==
-          DownloadJob::kAbandoned &&
-      ok) {
-    DeleteFileA(buffer);
+  // The file handed out goes with its entry, not behind the cache's back.
+  if (lstrcmpiA(job.trace.file.c_str(), buffer) == 0) job.trace.file.clear();
+  if (!ok) RemoveFromCache(job.trace);
+  job.ok = ok;
+  job.localPath = ok ? buffer : "";
+  int running = DownloadJob::kRunning;
+  if (!job.state.compare_exchange_strong(running, DownloadJob::kFinished)) {
+    if (ok) RemoveFromCache(job.trace);  // given up: nobody is going to read it
+    RemoveAbandoned();
+  }
+}
+
+DWORD WINAPI DownloadThread(void* parameter) {
+  std::unique_ptr<std::shared_ptr<DownloadJob>> owner(
+      static_cast<std::shared_ptr<DownloadJob>*>(parameter));
+  DownloadJob& job = **owner;
+  NameThisThread();
+  // No exception may end the process from here: the download counts as failed.
+  try {
+    RunDownload(job, *owner);
+  } catch (...) {
+    job.ok = false;
+    int running = DownloadJob::kRunning;
+    job.state.compare_exchange_strong(running, DownloadJob::kFinished);
   }
   return 0;
 }
@@ -206,10 +363,12 @@ bool WaitAnsweringSentMessages(HANDLE handle, DWORD timeoutMs) {
 }
 
 // One download into the Internet cache, given up at the check's deadline; the
-// cache file's path on success.
+// cache file's path on success, which ForgetDownload removes again.
 bool DownloadToCache(const std::string& address, std::string* localPath) {
   const DWORD remaining = RemainingMs();
   if (remaining == 0) return false;
+  SetSystemTimeouts(g_timeLimitMs);
+  RemoveAbandoned();
   const auto job = std::make_shared<DownloadJob>(address, g_deadline);
   auto* parameter = new std::shared_ptr<DownloadJob>(job);
   HANDLE thread = CreateThread(nullptr, 0, DownloadThread, parameter, 0, nullptr);
@@ -219,12 +378,28 @@ bool DownloadToCache(const std::string& address, std::string* localPath) {
   }
   const bool ended = WaitAnsweringSentMessages(thread, remaining);
   CloseHandle(thread);
-  if (!ended && InterlockedCompareExchange(&job->state, DownloadJob::kAbandoned,
-                                           DownloadJob::kRunning) == DownloadJob::kRunning) {
-    return false;  // the thread deletes whatever it still downloads
+  int running = DownloadJob::kRunning;
+  if (!ended && job->state.compare_exchange_strong(running, DownloadJob::kAbandoned)) {
+    {
+      std::lock_guard<std::mutex> lock(AbandonedLock());
+      Abandoned().push_back(address);
+    }
+    AbortBinding(*job);
+    return false;  // the thread removes whatever it still downloads
   }
-  if (job->ok) *localPath = job->localPath;
-  return job->ok;
+  if (!job->ok) return false;
+  HandedOut()[job->localPath] = job->trace;
+  *localPath = job->localPath;
+  return true;
+}
+
+// The caller is done with a downloaded file: its cache entries go.
+void ForgetDownload(const std::string& localPath) {
+  auto& handed = HandedOut();
+  const auto it = handed.find(localPath);
+  if (it == handed.end()) return;
+  RemoveFromCache(it->second);
+  handed.erase(it);
 }
 
 std::string RedirectNote(const std::string& finalAddress, const std::string& address) {
@@ -252,7 +427,7 @@ int KV_DownloadVersionFile(std::string name, std::string address, std::string* f
         !KV_IsWebAddress(override)) {
       break;
     }
-    KV_DeleteFile(*localPath);  // read: it only sent us on
+    ForgetDownload(*localPath);  // read: it only sent us on
     *finalAddress = override;
     if (++count > 10) {
       *message = "Too many redirect Overrides for " + name + " found in " + *finalAddress +
@@ -286,7 +461,7 @@ int KV_DownloadFileContents(std::string name, std::string address, std::string* 
     std::fclose(file);
     *message = "ERROR: could not read the size of downloaded file for " + name + " (from " +
                address + ") from " + localPath;
-    if (deleteAfter) KV_DeleteFile(localPath);
+    if (deleteAfter) ForgetDownload(localPath);
     return -1;
   }
   if (size > maximum) size = maximum < 0 ? 0 : maximum;
@@ -295,7 +470,7 @@ int KV_DownloadFileContents(std::string name, std::string address, std::string* 
     std::fclose(file);
     *message = "ERROR: failed to allocate enough memory to load file contents for " + name +
                " (from " + address + ") from " + localPath;
-    if (deleteAfter) KV_DeleteFile(localPath);
+    if (deleteAfter) ForgetDownload(localPath);
     return -1;
   }
   // The text ends at the bytes actually read (and at the first zero byte).
@@ -304,7 +479,7 @@ int KV_DownloadFileContents(std::string name, std::string address, std::string* 
   *contents = buffer;
   std::free(buffer);
   std::fclose(file);
-  if (deleteAfter) KV_DeleteFile(localPath);
+  if (deleteAfter) ForgetDownload(localPath);
   return 1;
 }
 
@@ -321,7 +496,7 @@ int KV_WebCheckVersion(std::string name, std::string address, std::string instal
   KV_GetRemoteWhatsNewFile(localPath, &whatsNewName);
   std::string page;
   KV_GetRemoteOverrideWebPage(localPath, &page);
-  KV_DeleteFile(localPath);  // everything needed is read
+  ForgetDownload(localPath);  // everything needed is read
   if (remoteVersion->empty()) {
     *message = "Remote version information for " + name + " not found in " + finalAddress +
                RedirectNote(finalAddress, address);

@@ -56,6 +56,13 @@ class LoopbackHttpServer {
   void ServeEndless(const std::string& path) { Set(path, Kind(kEndless)); }
   // Reads the request and never answers.
   void ServeStalled(const std::string& path) { Set(path, Kind(kStalled)); }
+  // A redirect (302) to `location`.
+  void ServeRedirect(const std::string& path, const std::string& location) {
+    Reply reply;
+    reply.status = 302;
+    reply.location = location;
+    Set(path, reply);
+  }
   // Headers and then a body that never ends, one byte every `periodMs`.
   void ServeTrickle(const std::string& path, unsigned periodMs) {
     Reply reply = Kind(kTrickle);
@@ -65,6 +72,12 @@ class LoopbackHttpServer {
 
   std::string Url(const std::string& path) const {
     return "http://127.0.0.1:" + std::to_string(port_) + path;
+  }
+  // GetTickCount() when the last request for the path arrived (0: none yet).
+  DWORD LastHitTick(const std::string& path) const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    auto it = lastHit_.find(path);
+    return it == lastHit_.end() ? 0 : it->second;
   }
   int Hits(const std::string& path) const {
     std::lock_guard<std::mutex> lock(mutex_);
@@ -78,6 +91,7 @@ class LoopbackHttpServer {
     Mode mode = kWhole;
     int status = 200;
     std::string body;
+    std::string location;
     unsigned delayMs = 0;
   };
   static Reply Kind(Mode mode) {
@@ -136,6 +150,7 @@ class LoopbackHttpServer {
     {
       std::lock_guard<std::mutex> lock(mutex_);
       ++hits_[path];
+      lastHit_[path] = GetTickCount();
       auto it = replies_.find(path);
       if (it != replies_.end()) {
         reply = it->second;
@@ -161,8 +176,8 @@ class LoopbackHttpServer {
         return;
       case kEndless: {
         sendAll(endlessHead);
-        const std::string chunk(4096, 'x');
-        while (!stop_ && sendAll(chunk)) Sleep(5);
+        const std::string chunk(65536, 'x');
+        while (!stop_ && sendAll(chunk)) Sleep(1);
         return;
       }
       case kTrickle:
@@ -174,8 +189,13 @@ class LoopbackHttpServer {
         break;
     }
     if (reply.delayMs != 0 && !Pause(reply.delayMs)) return;
-    const char* reason = reply.status == 200 ? "OK" : reply.status == 404 ? "Not Found" : "Error";
-    sendAll("HTTP/1.0 " + std::to_string(reply.status) + " " + reason +
+    const char* reason = reply.status == 200   ? "OK"
+                         : reply.status == 302 ? "Found"
+                         : reply.status == 404 ? "Not Found"
+                                               : "Error";
+    const std::string location =
+        reply.location.empty() ? "" : "\r\nLocation: " + reply.location;
+    sendAll("HTTP/1.0 " + std::to_string(reply.status) + " " + reason + location +
             "\r\nContent-Type: text/plain\r\nContent-Length: " +
             std::to_string(reply.body.size()) + "\r\nConnection: close\r\n\r\n" + reply.body);
   }
@@ -186,6 +206,7 @@ class LoopbackHttpServer {
   mutable std::mutex mutex_;
   std::map<std::string, Reply> replies_;
   std::map<std::string, int> hits_;
+  std::map<std::string, DWORD> lastHit_;
   std::thread thread_;
   std::vector<std::thread> clients_;  // touched by the accepting thread only, then joined
 };

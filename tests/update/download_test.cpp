@@ -4,6 +4,7 @@
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
+#include <tlhelp32.h>
 #include <wininet.h>
 
 #include <vector>
@@ -161,44 +162,144 @@ TEST(DownloadVersionFile, StalledOrSlowServersEndAtTheCheckDeadline) {
 }
 
 // The version file, then a what's-new file that never comes: the what's-new
-// download gets what is left of the same deadline, and the check keeps its result.
+// download gets only what is left of the same deadline (a fresh deadline would
+// let it run the whole limit), and the check keeps its result.
 TEST(WebCheckVersion, WhatsNewDownloadSharesTheDeadline) {
-  const unsigned kLimitMs = 8000;  // room for the 1 s answer on a loaded machine
+  const unsigned kLimitMs = 8000;
+  const unsigned kVersionDelayMs = 5000;
   LoopbackHttpServer server;
-  server.Serve("/s/v.txt", "<Program_Version>2.0</Program_Version>\n", 200, 1000);
+  server.Serve("/s/v.txt", "<Program_Version>2.0</Program_Version>\n", 200, kVersionDelayMs);
   server.ServeStalled("/s/whatsnew.txt");
   KV_SetUpdateCheckTimeLimit(kLimitMs);
   std::string web, alt, message, remote, raw, whatsNew;
-  const DWORD start = GetTickCount();
   EXPECT_EQ(1, KV_WebCheckVersion("Orvane", server.Url("/s/v.txt"), "1.0", &web, &alt, &message,
                                   &remote, &raw, &whatsNew));
-  EXPECT_LT(GetTickCount() - start, kLimitMs + 6000);
+  const DWORD end = GetTickCount();
   KV_SetUpdateCheckTimeLimit(0);
-  EXPECT_EQ(1, server.Hits("/s/whatsnew.txt"));
+  ASSERT_EQ(1, server.Hits("/s/whatsnew.txt"));
+  // Given at most the 3 s left: well under the whole 8 s limit.
+  EXPECT_LT(end - server.LastHitTick("/s/whatsnew.txt"), kLimitMs - kVersionDelayMs + 2500);
   EXPECT_EQ("A new version of Orvane is available (v2.0).", message);
   EXPECT_EQ("", whatsNew);
 }
 
-// Version and what's-new files are small: a larger answer is a failed download.
-TEST(DownloadVersionFile, AnswersPastOneMebibyteFail) {
-  const size_t kBound = 1024 * 1024;
+// Each caller cuts a file at its own maximum; only a body that never ends, far
+// past every maximum, is a failed download.
+TEST(DownloadFileContents, LargeFilesAreCutAndOnlyRunawayBodiesFail) {
+  const std::string big = "@2.0\nnew\n" + std::string(1100 * 1000, 'x');
   LoopbackHttpServer server;
-  server.Serve("/full.txt", "<Program_Version>2.0</Program_Version>\n" + std::string(kBound - 39, 'x'));
-  server.Serve("/huge.txt", "<Program_Version>2.0</Program_Version>\n" + std::string(kBound - 38, 'x'));
+  server.Serve("/big/whatsnew.txt", big);
+  server.Serve("/big/v.txt", "<Program_Version>2.0</Program_Version>\n" + big);
   server.ServeEndless("/endless.txt");
-  std::string final, message, local;
-  EXPECT_EQ(1, KV_DownloadVersionFile("Orvane", server.Url("/full.txt"), &final, &message, &local));
-  EXPECT_EQ(kBound, LocalText(local).size());
-  for (const char* path : {"/huge.txt", "/endless.txt"}) {
-    EXPECT_EQ(-1, KV_DownloadVersionFile("Orvane", server.Url(path), &final, &message, &local))
-        << path;
-    EXPECT_EQ("Could not download internet version file for Orvane at " + server.Url(path),
-              message);
-  }
+  std::string message, raw;
+  ASSERT_EQ(1, KV_DownloadWhatsNew("Orvane", server.Url("/big/v.txt"), "", &message, &raw));
+  EXPECT_EQ(999999u, raw.size());
+  EXPECT_TRUE(big.compare(0, 999999, raw) == 0);
+
+  std::string final, local;
+  ASSERT_EQ(1, KV_DownloadVersionFile("Orvane", server.Url("/big/v.txt"), &final, &message, &local));
+  EXPECT_EQ(big.size() + 39, LocalText(local).size());
+
   std::string contents = "untouched";
-  EXPECT_EQ(-1, KV_DownloadFileContents("Orvane", server.Url("/huge.txt"), &final, &message,
+  EXPECT_EQ(-1, KV_DownloadFileContents("Orvane", server.Url("/endless.txt"), &final, &message,
                                         &contents, 999999, true));
+  EXPECT_EQ("Could not download internet version file for Orvane at " + server.Url("/endless.txt"),
+            message);
   EXPECT_TRUE(contents == "untouched") << contents.size() << " bytes";
+}
+
+// Threads named by the download code, from the process's thread list.
+int DownloadThreads() {
+  using Describe = HRESULT(WINAPI*)(HANDLE, PWSTR*);
+  const auto describe = reinterpret_cast<Describe>(reinterpret_cast<void (*)()>(
+      GetProcAddress(GetModuleHandleA("kernel32.dll"), "GetThreadDescription")));
+  if (describe == nullptr) return -1;
+  HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPTHREAD, 0);
+  if (snapshot == INVALID_HANDLE_VALUE) return -1;
+  int count = 0;
+  THREADENTRY32 entry;
+  entry.dwSize = sizeof entry;
+  for (BOOL more = Thread32First(snapshot, &entry); more; more = Thread32Next(snapshot, &entry)) {
+    if (entry.th32OwnerProcessID != GetCurrentProcessId()) continue;
+    HANDLE thread = OpenThread(THREAD_QUERY_LIMITED_INFORMATION, FALSE, entry.th32ThreadID);
+    if (thread == nullptr) continue;
+    PWSTR name = nullptr;
+    if (SUCCEEDED(describe(thread, &name)) && name != nullptr) {
+      if (std::wstring(name) == L"Orvane download") ++count;
+      LocalFree(name);
+    }
+    CloseHandle(thread);
+  }
+  CloseHandle(snapshot);
+  return count;
+}
+
+// A check given up on a server that accepts and never answers leaves no worker
+// behind: each ends soon after its check, while the server still holds on.
+TEST(DownloadVersionFile, AbandonedWorkersEnd) {
+  LoopbackHttpServer server;
+  server.ServeStalled("/stalled.txt");
+  KV_SetUpdateCheckTimeLimit(1000);
+  for (int i = 0; i < 6; ++i) {
+    std::string final, message, local;
+    EXPECT_EQ(-1, KV_DownloadVersionFile("Orvane", server.Url("/stalled.txt"), &final, &message,
+                                         &local));
+  }
+  KV_SetUpdateCheckTimeLimit(0);
+  EXPECT_EQ(6, server.Hits("/stalled.txt"));
+  const DWORD start = GetTickCount();
+  int workers = DownloadThreads();
+  while (workers > 0 && GetTickCount() - start < 10000) {
+    Sleep(50);
+    workers = DownloadThreads();
+  }
+  EXPECT_EQ(0, workers);
+}
+
+// True when the Internet cache has an entry for the address.
+bool CacheEntryExists(const std::string& address) {
+  DWORD size = 0;
+  SetLastError(0);
+  GetUrlCacheEntryInfoA(address.c_str(), nullptr, &size);
+  return GetLastError() != ERROR_FILE_NOT_FOUND;
+}
+
+// Whatever the outcome, a download leaves nothing filed under its address:
+// not an error page, not a body given up, not a download that the system ends
+// only after its check gave it up (the next download removes that one).
+TEST(DownloadVersionFile, FailedAndAbandonedDownloadsLeaveNoCacheEntry) {
+  std::vector<std::string> addresses;
+  {
+    LoopbackHttpServer server;
+    server.Serve("/g/gone.txt", "<Program_Version>9</Program_Version>\n", 404);
+    server.ServeEndless("/g/endless.txt");
+    server.ServeTrickle("/g/trickle.txt", 200);
+    server.ServeStalled("/g/stalled.txt");
+    KV_SetUpdateCheckTimeLimit(2000);
+    for (const char* path : {"/g/gone.txt", "/g/endless.txt", "/g/trickle.txt", "/g/stalled.txt"}) {
+      std::string final, message, local;
+      EXPECT_EQ(-1, KV_DownloadVersionFile("Orvane", server.Url(path), &final, &message, &local))
+          << path;
+      addresses.push_back(server.Url(path));
+    }
+    KV_SetUpdateCheckTimeLimit(0);
+  }  // the stalled answer ends here, after its check
+  LoopbackHttpServer next;
+  next.Serve("/next.txt", "next\n");
+  const DWORD start = GetTickCount();
+  std::vector<std::string> left;
+  for (;;) {
+    std::string final, message, contents;
+    KV_DownloadFileContents("Orvane", next.Url("/next.txt"), &final, &message, &contents, 99, true);
+    left.clear();
+    for (const std::string& address : addresses) {
+      if (CacheEntryExists(address)) left.push_back(address);
+    }
+    if (left.empty() || GetTickCount() - start > 10000) break;
+    Sleep(100);
+  }
+  for (const std::string& address : left) ADD_FAILURE() << "still in the cache: " << address;
+  EXPECT_FALSE(CacheEntryExists(next.Url("/next.txt")));
 }
 
 // A check leaves no downloaded copy behind: not the override hops, not the
@@ -364,3 +465,4 @@ TEST(WhatsNewDownload, GetWhatsNewExtractsOrReportsTheDownload) {
 }
 
 }  // namespace
+
