@@ -9,6 +9,7 @@
 #include "app/BookLinks.h"
 #include "app/MainFormUnit.h"
 #include "app/OptionsFormUnit.h"
+#include "kvutils/Kvutils_mini.h"
 #include "platform/Seams.h"
 
 void TMainForm::ButtonOkClick(TComponent*) { HideToTray(); }
@@ -78,7 +79,10 @@ void TMainForm::LabelQuoteInfoClick(TComponent*) {
 
 void TMainForm::HelpItemClick(TComponent*) { Seams().ShellOpen(ProgramFolder + HelpFileName); }
 
-void TMainForm::VisitHomepageItemClick(TComponent*) { Seams().ShellOpen(HomePageUrl); }
+void TMainForm::VisitHomepageItemClick(TComponent*) {
+  const std::string target = KV_WebAddressForShell(HomePageUrl);
+  if (!target.empty()) Seams().ShellOpen(target);
+}
 
 void TMainForm::SearchItemClick(TComponent*) {
   if (SearchForm) SearchForm->Show();

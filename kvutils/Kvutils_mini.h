@@ -33,6 +33,12 @@ int KV_ReplaceAll(std::string& text, const std::string& pattern, const std::stri
 std::string KV_ToLower(std::string text);
 // True when `text` begins with `prefix`, ASCII letters compared without case.
 bool KV_StartsWithNoCase(const std::string& text, const char* prefix);
+// The address to hand to the shell for a web page: `address` itself when it
+// begins with "http://" or "https://" (any letter case), something follows, and
+// every character is one a URL holds (letters, digits, "-._~:/?#[]@!$&'()*+,;="
+// and "%" with two hex digits); otherwise "", and nothing is to be opened. So a
+// downloaded or hand-written address cannot add words to a command line.
+std::string KV_WebAddressForShell(const std::string& address);
 // Removes one pair of enclosing double quotes.
 void KV_StripQuotes(std::string& text);
 // Ends the NUL-terminated buffer at the first byte 0x01-0x0D or 0x80-0xFF.

@@ -148,6 +148,45 @@ std::string KV_ToLower(std::string text) {
   return text;
 }
 
+namespace {
+
+bool IsHexDigit(char c) {
+  return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
+}
+
+// The characters a URL holds as they are: letters, digits, "-._~" and the
+// delimiters ":/?#[]@!$&'()*+,;=". Everything else (quotes, blanks, control
+// characters, "<>\^`{|}", bytes past 127) must arrive percent-encoded.
+bool IsUrlCharacter(char c) {
+  if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')) return true;
+  return c != '\0' && std::strchr("-._~:/?#[]@!$&'()*+,;=", c) != nullptr;
+}
+
+}  // namespace
+
+std::string KV_WebAddressForShell(const std::string& address) {
+  size_t start = 0;
+  if (KV_StartsWithNoCase(address, "http://")) {
+    start = 7;
+  } else if (KV_StartsWithNoCase(address, "https://")) {
+    start = 8;
+  } else {
+    return std::string();
+  }
+  if (start >= address.size()) return std::string();
+  for (size_t i = 0; i < address.size(); ++i) {
+    const char c = address[i];
+    if (c == '%') {
+      if (i + 2 >= address.size() || !IsHexDigit(address[i + 1]) || !IsHexDigit(address[i + 2])) {
+        return std::string();
+      }
+    } else if (!IsUrlCharacter(c)) {
+      return std::string();
+    }
+  }
+  return address;
+}
+
 bool KV_StartsWithNoCase(const std::string& text, const char* prefix) {
   for (size_t i = 0; prefix[i] != '\0'; ++i) {
     if (i >= text.size()) return false;

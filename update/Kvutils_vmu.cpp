@@ -39,8 +39,10 @@ HINSTANCE ShellOpen(HWND owner, const char* file, const char* parameters, const 
 }
 
 // A copy: a nested check may replace the dialog texts while the shell works.
+// Only a web address that cannot add words to the browser's command line goes.
 void OpenPage(HWND dialog, std::string address) {
-  if (!address.empty()) ShellOpen(dialog, address.c_str(), nullptr, nullptr);
+  const std::string target = KV_WebAddressForShell(address);
+  if (!target.empty()) ShellOpen(dialog, target.c_str(), nullptr, nullptr);
 }
 
 void ShowMessageBox(HWND owner, const std::string& text, const std::string& caption, UINT type) {
@@ -340,18 +342,20 @@ void KV_ShowUpdateDialog(std::string webPageUrl, std::string updaterPageUrl,
                   UpdateDialogProc, 0);
 }
 
-INT_PTR CALLBACK UpdateDialogProc(HWND dialog, UINT msg, WPARAM wParam, LPARAM /*lParam*/) {
+namespace {
+
+INT_PTR HandleUpdateDialogMessage(HWND dialog, UINT msg, WPARAM wParam) {
   switch (msg) {
     case WM_INITDIALOG:
       SetWindowTextA(dialog, dlgTitle.c_str());
       SetDlgItemTextA(dialog, IDC_KV_MESSAGE, dlgMessage.c_str());
       SetDlgItemTextA(dialog, IDC_KV_BODY, dlgBody.c_str());
       SetDlgItemTextA(dialog, IDC_KV_WHATSNEW_LABEL, "WHAT'S NEW:");
-      FitMessageToText(dialog);
       ShowWindow(GetDlgItem(dialog, IDC_KV_DONE), SW_SHOW);
       ShowWindow(GetDlgItem(dialog, IDC_KV_WEB_PAGE), dlgWebPageUrl.empty() ? SW_HIDE : SW_SHOW);
       ShowWindow(GetDlgItem(dialog, IDC_KV_UPDATER_PAGE),
                  dlgUpdaterPageUrl.empty() ? SW_HIDE : SW_SHOW);
+      FitMessageToText(dialog);  // last: should it fail, the dialog is complete
       ShowWindow(dialog, SW_SHOW);
       return 1;
     case WM_COMMAND:
@@ -373,5 +377,17 @@ INT_PTR CALLBACK UpdateDialogProc(HWND dialog, UINT msg, WPARAM wParam, LPARAM /
       }
     default:
       return 0;
+  }
+}
+
+}  // namespace
+
+// No exception may cross into the dialog manager: one that arrives here (the
+// layout and the page's address allocate) leaves the message as handled.
+INT_PTR CALLBACK UpdateDialogProc(HWND dialog, UINT msg, WPARAM wParam, LPARAM /*lParam*/) {
+  try {
+    return HandleUpdateDialogMessage(dialog, msg, wParam);
+  } catch (...) {
+    return msg == WM_INITDIALOG || msg == WM_COMMAND ? 1 : 0;
   }
 }

@@ -502,8 +502,8 @@ int KV_WebCheckVersion(std::string name, std::string address, std::string instal
                RedirectNote(finalAddress, address);
     return -1;
   }
-  // The dialog opens this page with the shell: web pages only.
-  if (!page.empty() && KV_IsWebAddress(page)) *webPage = page;
+  // The dialog opens this page with the shell: plain web addresses only.
+  if (!KV_WebAddressForShell(page).empty()) *webPage = page;
   const int r = KV_CompareVersions(name, installedVersion, *remoteVersion, message);
   if (r == 1) {
     std::string scratch;

@@ -162,6 +162,8 @@ TEST_F(Commands, LinkLabelOpensOnlyWebPages) {
       {"file:///C:/Windows/win.ini", nullptr},
       {"mailto:someone@example.org", nullptr},
       {"https://bad.example.org/\r\nnext", nullptr},
+      {"http://127.0.0.1:1/\" & notepad & \"", nullptr},
+      {"www.bad.example.org/a b", nullptr},
       {"www.", nullptr},
   };
   for (const Case& c : cases) {

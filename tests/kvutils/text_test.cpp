@@ -161,6 +161,46 @@ TEST(SmallTextFunctions, LowerEndsWithStripQuotes) {
   }
 }
 
+TEST(WebAddressForShell, TakesOnlyPlainWebAddresses) {
+  struct Case {
+    const char* address;
+    bool taken;
+  } cases[] = {
+      {"http://example.org", true},
+      {"HTTPS://example.org/a/b.html", true},
+      {"https://example.org/p?q=1&r=two#top", true},
+      {"https://user@example.org:8080/a_b-c~d.e/(x)*+,;=!$'[1]", true},
+      {"https://example.org/caf%C3%A9%2f", true},
+      {"http://", false},
+      {"https://", false},
+      {"", false},
+      {"www.example.org", false},
+      {"ftp://example.org/", false},
+      {"file:///C:/Windows/win.ini", false},
+      {"C:\\Windows\\notepad.exe", false},
+      {" http://example.org/", false},
+      {"http://example.org/ -x", false},
+      {"http://127.0.0.1:1/\" & notepad & \"", false},
+      {"http://example.org/\t", false},
+      {"http://example.org/\r\nnext", false},
+      {"http://example.org/\x7f", false},
+      {"http://example.org/caf\xe9", false},
+      {"http://example.org/a\\b", false},
+      {"http://example.org/<b>", false},
+      {"http://example.org/a^b", false},
+      {"http://example.org/a`b", false},
+      {"http://example.org/{a}|b", false},
+      {"http://example.org/%", false},
+      {"http://example.org/%4", false},
+      {"http://example.org/%PATH%", false},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(c.taken ? std::string(c.address) : std::string(), KV_WebAddressForShell(c.address))
+        << c.address;
+  }
+  EXPECT_EQ("", KV_WebAddressForShell(std::string("http://example.org/\0x", 21)));
+}
+
 TEST(CutAtControlChar, EndsAtFirstLowOrHighByte) {
   char crlf[] = "abc\r\n";
   KV_CutAtControlChar(crlf);

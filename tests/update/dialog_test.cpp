@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <stdexcept>
+
 #include "update/Kvutils_vmu.h"
 #include "update/UpdateDialog.h"
 #include "update/Zezariv_ezudevaduda.h"
@@ -94,6 +96,43 @@ TEST(UpdateDialog, PageButtonsOpenPagesAndKeepTheDialogOpen) {
                     });
   ASSERT_EQ(1u, ShellRecorder::calls.size());
   EXPECT_EQ("http://web.test/", ShellRecorder::calls[0].file);
+}
+
+HINSTANCE ThrowingShell(HWND, const char*, const char*, const char*, const char*, int) {
+  throw std::runtime_error("no shell");
+}
+
+// An exception in the dialog's work (here: the shell) stays inside the dialog
+// procedure: the dialog goes on and ends as usual.
+TEST(UpdateDialog, ExceptionsStayInsideTheDialog) {
+  ShellRecorder recorder;
+  KV_SetUpdateShellExecute(ThrowingShell);
+  bool stillOpen = false;
+  EXPECT_NO_THROW(RunWatchingDialog(
+      [] { KV_ShowUpdateDialog("http://web.test/", "", "", "T", "M", "B"); },
+      [&](HWND dialog) {
+        Command(dialog, IDC_KV_WEB_PAGE);
+        stillOpen = IsWindow(dialog) && IsWindowVisible(dialog);
+        Command(dialog, IDC_KV_DONE);
+      }));
+  EXPECT_TRUE(stillOpen);
+}
+
+// Only plain web addresses reach the shell: a quote, blank or control
+// character could add words to the browser's command line.
+TEST(UpdateDialog, UnsafeAddressesAreNotOpened) {
+  ShellRecorder recorder;
+  const char* unsafe[] = {"http://127.0.0.1:1/\" & notepad & \"", "http://web.test/ -x",
+                          "http://web.test/\tx", "C:\\Windows\\notepad.exe", "http://"};
+  for (const char* address : unsafe) {
+    RunWatchingDialog([&] { KV_ShowUpdateDialog(address, "", "", "T", "M", "B"); },
+                      [](HWND dialog) {
+                        Command(dialog, IDC_KV_WEB_PAGE);
+                        Command(dialog, IDC_KV_DONE);
+                      });
+    EXPECT_TRUE(ShellRecorder::calls.empty()) << address;
+    ShellRecorder::calls.clear();
+  }
 }
 
 TEST(UpdateDialog, ResultsOfOkAndDone) {
@@ -349,6 +388,23 @@ TEST_F(BuiltInCheck, InstalledNewerOrFailedCheck) {
       "Could not download internet version file for Orvane at http://127.0.0.1:1/v.txt\r\n\r\n"
       "You can visit the web page and check for updates manually.",
       r.dialog.message);
+}
+
+// A version file fetched over plain http cannot hand the shell a command line:
+// its web page is taken only when it is a plain web address.
+TEST_F(BuiltInCheck, DownloadedWebPageMustBeAPlainAddress) {
+  WriteInfo("/u/v.txt", "1.0");
+  for (const char* page : {"http://127.0.0.1:1/\" & notepad & \"", "http://a.test/ \"-x\""}) {
+    server_.Serve("/u/v.txt", std::string("<Program_Version>1.1</Program_Version>\n"
+                                          "<WhatsNewFile>none</WhatsNewFile>\n"
+                                          "<Override_WebPage>") + page + "</Override_WebPage>\n");
+    Report r = RunCheck("Orvane", Folder(), "Cap", "-show");
+    ASSERT_TRUE(r.dialog.shown) << page;
+    EXPECT_EQ("http://home.test/", r.opened) << page;
+  }
+  server_.Serve("/u/v.txt", "<Program_Version>1.1</Program_Version>\n"
+                            "<Override_WebPage>https://a.test/p?q=1&r=%20#top</Override_WebPage>\n");
+  EXPECT_EQ("https://a.test/p?q=1&r=%20#top", RunCheck("Orvane", Folder(), "Cap", "-show").opened);
 }
 
 // A server that accepts and never answers: the check ends at its deadline and
