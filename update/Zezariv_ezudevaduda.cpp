@@ -127,7 +127,7 @@ void RemoveFromCache(const CacheTrace& trace) {
 
 // Addresses of downloads given up while they ran. The system may still finish
 // such a download (and file it in the cache) after its worker has ended, so
-// their entries are removed again whenever a later download starts or ends.
+// their entries are removed again whenever a later download starts.
 // Left to the system at exit: a worker may still use them.
 std::mutex& AbandonedLock() {
   static std::mutex* lock = new std::mutex;
@@ -138,16 +138,28 @@ std::vector<std::string>& Abandoned() {
   return *abandoned;
 }
 
-void RemoveAbandoned() {
-  std::lock_guard<std::mutex> lock(AbandonedLock());
-  for (const std::string& address : Abandoned()) DeleteCacheEntry(address);
-}
-
 // Successful downloads handed to a caller, by local path, until the caller is
 // done with the file. GUI thread only.
 std::map<std::string, CacheTrace>& HandedOut() {
   static std::map<std::string, CacheTrace>* handed = new std::map<std::string, CacheTrace>;
   return *handed;
+}
+
+bool IsHandedOut(const std::string& address) {
+  for (const auto& download : HandedOut()) {
+    for (const std::string& a : download.second.addresses) {
+      if (a == address) return true;
+    }
+  }
+  return false;
+}
+
+// GUI thread, when a download starts: a file still being read stays.
+void RemoveAbandoned() {
+  std::lock_guard<std::mutex> lock(AbandonedLock());
+  for (const std::string& address : Abandoned()) {
+    if (!IsHandedOut(address)) DeleteCacheEntry(address);
+  }
 }
 
 // One download, shared by the thread that runs it and the thread that waits for
@@ -324,9 +336,8 @@ void RunDownload(DownloadJob& job, const std::shared_ptr<DownloadJob>& owner) {
   job.ok = ok;
   job.localPath = ok ? buffer : "";
   int running = DownloadJob::kRunning;
-  if (!job.state.compare_exchange_strong(running, DownloadJob::kFinished)) {
-    if (ok) RemoveFromCache(job.trace);  // given up: nobody is going to read it
-    RemoveAbandoned();
+  if (!job.state.compare_exchange_strong(running, DownloadJob::kFinished) && ok) {
+    RemoveFromCache(job.trace);  // given up: nobody is going to read it
   }
 }
 

@@ -51,7 +51,7 @@ int KV_ExtractWhatsNewSection(const std::string* text, std::string installed,
 int KV_DownloadVersionFile(std::string name, std::string address, std::string* finalAddress,
                            std::string* message, std::string* localPath);
 // KV_DownloadVersionFile, then the file's text (at most `maximum` bytes, up to the
-// first zero byte). With `deleteAfter` the local copy is removed.
+// first zero byte). With `deleteAfter` the download leaves the Internet cache.
 int KV_DownloadFileContents(std::string name, std::string address, std::string* finalAddress,
                             std::string* message, std::string* contents, int maximum,
                             bool deleteAfter);
@@ -74,6 +74,8 @@ int KV_DownloadWhatsNew(std::string name, std::string address, std::string whats
 // How long one check may take, all its downloads together, counted from the
 // start of the outermost download function (milliseconds; 0 restores the
 // default of 30 seconds). A download still running then is given up: the check
-// goes on as if it had failed. Files larger than 1 MiB count as failed downloads.
+// goes on as if it had failed, and the download ends and leaves the Internet
+// cache on its own. A body past 16 MiB (one that never ends) is a failed
+// download; callers cut what they read at their own, far smaller, maximum.
 void KV_SetUpdateCheckTimeLimit(unsigned milliseconds);
 #endif
