@@ -296,8 +296,8 @@ void AbortBinding(DownloadJob& job) {
   job.aborting = false;
 }
 
-// Drops the binding once no abort of the waiter uses it, answering messages
-// sent to this thread meanwhile (the abort may need them).
+// Drops the binding once no abort of the waiter uses it, dispatching this
+// thread's messages meanwhile (the abort may need them, as the download did).
 void DropBinding(DownloadJob& job) {
   for (;;) {
     {
@@ -308,9 +308,12 @@ void DropBinding(DownloadJob& job) {
         return;
       }
     }
-    MsgWaitForMultipleObjects(0, nullptr, FALSE, 1, QS_SENDMESSAGE);
+    MsgWaitForMultipleObjects(0, nullptr, FALSE, 1, QS_ALLINPUT);
     MSG msg;
-    PeekMessageA(&msg, nullptr, 0, 0, PM_NOREMOVE | PM_QS_SENDMESSAGE);
+    while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+      TranslateMessage(&msg);
+      DispatchMessageA(&msg);
+    }
   }
 }
 
