@@ -20,6 +20,7 @@
 #include <functional>
 #include <string>
 
+#include "app/WindowFit.h"
 #include "books/ConfigEntryBook.h"
 #include "platform/AppAutoRun.h"
 #include "platform/Controls.h"
@@ -189,14 +190,15 @@ class TMainForm : public TForm {
   void ApplyDisplayFont();
 
   // ---- Fitting and placement --------------------------------------------------
-  // Fits to what the edit holds, measuring the live edit (it re-wraps at each step).
-  void FitWindowToQuote();
-  // Fits to `text` before it goes into the (empty) edit, laid out off-screen in the
-  // edit's font: the same sizes at the cost of one measurement per font size.
-  void FitWindowToText(const std::string& text);
-  void ExpandWindowToText();
-  bool TextOverflowsWindow();
-  void PositionWindow();
+  // The window's size for `text`, laid out off-screen in the edit's font before the
+  // text goes into the (empty) edit: one measurement per font size. The edit takes
+  // the font size the text fits at; the window does not move yet.
+  SIZE FitWindowToText(const std::string& text);
+  // The fitting options as the options form holds them now.
+  FitOptions QuoteFitOptions() const;
+  // Places the window, at this size, on the chosen work area: one move.
+  void PositionWindow(int width, int height);
+  void PositionWindow();  // at its present size
   void FormShow(TComponent* sender);
   void TimerFirstShowTimer(TComponent* sender);
 

@@ -6,11 +6,9 @@
 #include "app/WindowPlacement.h"
 #include "platform/Monitors.h"
 
-namespace {
-
-FitOptions ReadFitOptions(const TMainForm& form) {
+FitOptions TMainForm::QuoteFitOptions() const {
   FitOptions o;
-  o.dateLineHeight = form.DateLineHeight;
+  o.dateLineHeight = DateLineHeight;
   if (!OptionsForm) return o;
   o.expandWindow = OptionsForm->CheckBoxExpandWindow.Checked();
   o.shrinkFonts = OptionsForm->CheckBoxShrinkFonts.Checked();
@@ -20,6 +18,8 @@ FitOptions ReadFitOptions(const TMainForm& form) {
   o.chosenFontSize = OptionsForm->FontDialog.Font().Size();
   return o;
 }
+
+namespace {
 
 std::wstring Widen(const std::string& text) {
   if (text.empty()) return std::wstring();
@@ -47,41 +47,29 @@ QuoteWindowGeometry QuoteGeometry(TForm& form, TRichEdit& edit) {
   const bool bar = (GetWindowLongA(edit.Handle(), GWL_STYLE) & WS_VSCROLL) != 0;
   g.marginH = marginH - (bar ? g.scrollBarWidth : 0);
   g.marginV = host.VerticalMargin();
+  g.tabWidth = TRichEdit::TabStopWidth();
   return g;
 }
 
 }  // namespace
 
-void TMainForm::FitWindowToText(const std::string& text) {
+SIZE TMainForm::FitWindowToText(const std::string& text) {
   TEditTextMeasurer measurer(RichEditQuote.Font());
   QuoteLayoutModel model(Widen(text), measurer, QuoteGeometry(*this, RichEditQuote), RichEditQuote.FontSize());
-  FitQuoteWindow(model, ReadFitOptions(*this), PrimaryWorkArea());
+  FitQuoteWindow(model, QuoteFitOptions(), PrimaryWorkArea());
   RichEditQuote.SetFontSize(model.FontSize());
-  SetBounds(Left(), Top(), model.FormWidth(), model.FormHeight());
+  return SIZE{model.FormWidth(), model.FormHeight()};
 }
 
-void TMainForm::FitWindowToQuote() {
-  TRichEditLayoutHost host(*this, RichEditQuote);
-  FitQuoteWindow(host, ReadFitOptions(*this), PrimaryWorkArea());
-}
+void TMainForm::PositionWindow() { PositionWindow(Width(), Height()); }
 
-void TMainForm::ExpandWindowToText() {
-  TRichEditLayoutHost host(*this, RichEditQuote);
-  ExpandQuoteWindow(host, ReadFitOptions(*this), PrimaryWorkArea().Width());
-}
-
-bool TMainForm::TextOverflowsWindow() {
-  TRichEditLayoutHost host(*this, RichEditQuote);
-  return QuoteOverflowsWindow(host, ReadFitOptions(*this));
-}
-
-void TMainForm::PositionWindow() {
+void TMainForm::PositionWindow(int width, int height) {
   const bool force = OptionsForm && OptionsForm->CheckBoxForceMonitor.Checked();
   const long long monitor = OptionsForm ? OptionsForm->acNumberEditMonitorId.Value() : 0;
   const ScreenRect area = ChooseWorkArea(force, monitor, force ? MonitorWorkAreas() : std::vector<ScreenRect>(),
                                          PrimaryWorkArea());
   const int position = OptionsForm ? OptionsForm->RadioGroupWindowPosition.ItemIndex() : 1;
-  const WindowBox box = PlaceWindow(position, area, {Left(), Top(), Width(), Height()});
+  const WindowBox box = PlaceWindow(position, area, {Left(), Top(), width, height});
   SetBounds(box.left, box.top, box.width, box.height);
 }
 

@@ -36,7 +36,7 @@ void TMainForm::PickRandomQuote() {
     BookLinkCaption = book.GetLinkCaption();
     CurrentBookEntry = entry;
   }
-  QuoteText = quote.empty() ? std::string(WelcomeText) : QuoteForDisplay(quote);
+  QuoteText = quote.empty() ? std::string(WelcomeText) : CleanStoredQuote(quote);
 
   DisplayQuote();
   ArmAutoPopUpTimer();
@@ -66,23 +66,13 @@ void TMainForm::DisplayQuote() {
   }
   std::string text = QuoteText.empty() ? std::string(WelcomeText) : QuoteText;
 
-  // Laid out hidden, so the user never sees the intermediate sizes.
+  // The window stays up while the new text goes in: the fit is laid out off-screen and
+  // the window then takes its final size and place in one move, so the user never sees
+  // an intermediate size. Hiding it would hand the keyboard to another window (the
+  // system activates the next one), and a window that was in front would stay behind.
   const bool wasVisible = HandleAllocated() && IsWindowVisible(Handle());
-  const bool wasInFront = wasVisible && Seams().GetForeground() == Handle();
-  if (wasVisible) SetVisible(false);
-  // Should the layout fail, the window comes back as it was: the tray still counts
-  // it as shown.
-  struct ShowAgainOnFailure {
-    TMainForm& form;
-    bool pending;
-    ~ShowAgainOnFailure() {
-      if (pending) form.ShowNoActivate();
-    }
-  } showAgain{*this, wasVisible};
-
-  // The window and font are fitted to the text before it goes into the empty edit,
-  // so the edit lays the text out once, at its final size.
-  text = TrimAtOrBelowSpace(text);
+  // The whole quote is copied and pasted; the edit gets only what a window can show.
+  text = CutQuoteText(TrimAtOrBelowSpace(text), kShownQuoteLimit);
   RichEditQuote.Clear();
   RichEditQuote.SetSelStart(0);
   ApplyDisplayFont();
@@ -92,8 +82,10 @@ void TMainForm::DisplayQuote() {
   else if (dateMode == 1) DateLineHeight = 26;
   else if (dateMode == 2) DateLineHeight = 30;
 
-  FitWindowToText(text);
-  PositionWindow();
+  // Fitted before the text goes into the empty edit, so the edit lays it out once, at
+  // its final size.
+  const SIZE size = FitWindowToText(text);
+  PositionWindow(size.cx, size.cy);
   RichEditQuote.SetSelStart(0);
   RichEditQuote.SelAttributes().Assign(RichEditQuote.Font());  // at the fitted size
   RichEditQuote.SetSelText(text);
@@ -113,13 +105,11 @@ void TMainForm::DisplayQuote() {
     RichEditQuote.SetSelText(dateMode == 1 ? date + "\r\n\r\n" : "\r\n\r\n" + date);
   }
 
-  showAgain.pending = false;
   if (wasVisible) {
-    // Shown again without taking the focus from the program in front, unless this
-    // window was in front or the user wants the pop-up to take the focus.
-    const bool activate = wasInFront || (OptionsForm && OptionsForm->CheckBoxPopupFocus.Checked());
-    if (activate) Show();
-    else ShowNoActivate();
+    // A new quote in an open window restarts the auto-hide delay, and takes the focus
+    // from the program in front only when the user wants pop-ups to.
+    if (OptionsForm && OptionsForm->CheckBoxPopupFocus.Checked() && Seams().GetForeground() != Handle())
+      BringToFront();
     ArmAutoHideTimer();
   }
   ShowWindow(Application.Handle(), SW_HIDE);

@@ -29,13 +29,17 @@ bool MayExist(const std::string& path) {
 }
 
 // The text of a new "UserQuotes.txt": a header line, then a line telling the user
-// where the file is.
+// where the file is. That line is a quote, stored with the quote escapes: the path's
+// backslashes are doubled, so that the pop-up shows each as one (a backslash before
+// "n" or "t", as in "C:\new" or "C:\tools", would show as a line break or blanks).
 std::string UserQuotesFileText(const std::string& path) {
+  std::string storedPath = path;
+  KV_ReplaceAll(storedPath, "\\", "\\\\", false);
   return std::string("Orvane|User Quotes|Edit this text file (UserQuotes.txt) with any text editor, "
                      "putting each quote or reminder on it's own line.  Or edit this file directly "
                      "by right-clicking on it from the book list in Orvane and selecting edit|"
                      "User Quotes|") +
-         HomePageUrl + "\n\nEdit this file (" + path +
+         HomePageUrl + "\n\nEdit this file (" + storedPath +
          ") and remove this line and replace with your own quotes.\n\n";
 }
 

@@ -1,5 +1,9 @@
 #include "app/QuoteDraw.h"
 
+#include <windows.h>
+
+#include <algorithm>
+
 #include "kvutils/Kvutils_mini.h"
 
 int DrawQuoteIndex(int total, const QuoteRandom15& random) {
@@ -36,35 +40,75 @@ std::string CleanQuoteEscapes(std::string text) {
   KV_ReplaceAll(text, "\\n", "\r\n", true);
   KV_ReplaceAll(text, "\\t", "   ", true);
   KV_ReplaceAll(text, "\\\\", "\\", false);
+  std::replace(text.begin(), text.end(), '\0', ' ');
   return TrimAtOrBelowSpace(text);
 }
 
-std::string QuoteForDisplay(std::string_view stored, size_t limit) {
-  // Leading blanks and escaped line breaks and tabs become blanks that the trim drops:
-  // skip them here, so that a quote of nothing else but them is read to its end.
-  size_t begin = 0;
-  while (begin < stored.size()) {
-    const unsigned char c = static_cast<unsigned char>(stored[begin]);
+namespace {
+
+// The first byte of `stored` at or after `from` that shows once the text is cleaned
+// and trimmed: blanks, control characters and the line-break and tab escapes do not.
+size_t FirstVisible(std::string_view stored, size_t from) {
+  while (from < stored.size()) {
+    const unsigned char c = static_cast<unsigned char>(stored[from]);
     if (c <= ' ') {
-      ++begin;
-    } else if (c == '\\' && begin + 1 < stored.size() && (stored[begin + 1] == 'n' || stored[begin + 1] == 't')) {
-      begin += 2;  // never after a backslash: what went before was skipped as a blank or an escape
+      ++from;
+    } else if (c == '\\' && from + 1 < stored.size() && (stored[from + 1] == 'n' || stored[from + 1] == 't') &&
+               (from == 0 || stored[from - 1] != '\\')) {
+      from += 2;  // an escape, as the clean-up reads it: not after a backslash
     } else {
       break;
     }
   }
-  // The clean-up at most halves a text (a doubled backslash becomes one), so this
-  // much of the stored text gives more than `limit` bytes whenever there is more.
-  const std::string_view window = stored.substr(begin, 2 * limit + 2);
-  const bool more = begin + window.size() < stored.size();
-  std::string text = CleanQuoteEscapes(std::string(window));
-  if (!more && text.size() <= limit) return text;
+  return from;
+}
 
+// The last character boundary at or before `pos`, so that no character is cut in two.
+size_t CharBoundaryAtOrBefore(const std::string& text, size_t pos, unsigned codePage) {
+  if (pos >= text.size()) return pos;
+  const unsigned page = codePage == CP_ACP ? GetACP() : codePage;
+  if (page == CP_UTF8) {
+    while (pos > 0 && (static_cast<unsigned char>(text[pos]) & 0xC0) == 0x80) --pos;  // a continuation byte
+    return pos;
+  }
+  // A run of bytes that may lead a double-byte character, just before `pos`, pairs up
+  // from its start (the byte before the run ends a character): when the run is odd,
+  // its last byte leads a character whose second byte lies at `pos`.
+  size_t run = 0;
+  while (run < pos && IsDBCSLeadByteEx(page, static_cast<BYTE>(text[pos - 1 - run]))) ++run;
+  return run % 2 ? pos - 1 : pos;
+}
+
+// Cuts `text` as CutQuoteText does; `leftOut`: visible text beyond `text` was left
+// out already, so the mark goes on however short it is.
+std::string Cut(const std::string& text, size_t limit, unsigned codePage, bool leftOut) {
+  if (!leftOut && text.size() <= limit) return text;
   const std::string mark = kCutQuoteMark;
   const size_t keep = limit > mark.size() ? limit - mark.size() : 0;
+  if (text.size() <= keep) return text + mark;
   const size_t nearBy = keep - keep / 4;  // a break in the last quarter is near enough
   size_t cut = text.rfind('\n', keep);
+  // No byte of a double-byte character is a line feed or a blank in any code page.
   if (cut == std::string::npos || cut < nearBy) cut = text.rfind(' ', keep);
-  if (cut == std::string::npos || cut < nearBy) cut = keep;
+  if (cut == std::string::npos || cut < nearBy) cut = CharBoundaryAtOrBefore(text, keep, codePage);
   return TrimAtOrBelowSpace(text.substr(0, cut)) + mark;
+}
+
+}  // namespace
+
+std::string CutQuoteText(const std::string& text, size_t limit, unsigned codePage) {
+  return Cut(text, limit, codePage, false);
+}
+
+std::string CleanStoredQuote(std::string_view stored, size_t limit, unsigned codePage) {
+  // Leading blanks and escapes are passed over here, so that a quote of nothing else
+  // is read to its end.
+  const size_t begin = FirstVisible(stored, 0);
+  // The clean-up at most halves a text (a doubled backslash becomes one), so this
+  // much of the stored text gives more than `limit` bytes whenever there is more.
+  std::string_view window = stored.substr(begin, 2 * limit + 2);
+  // An escape is not split: its backslash alone would show.
+  if (!window.empty() && window.back() == '\\') window = stored.substr(begin, window.size() + 1);
+  const bool leftOut = FirstVisible(stored, begin + window.size()) < stored.size();
+  return Cut(CleanQuoteEscapes(std::string(window)), limit, codePage, leftOut);
 }

@@ -26,17 +26,27 @@ std::string TrimAtOrBelowSpace(const std::string& text);
 
 // Stored escapes to display text: backslash-n (not after a backslash) to CR LF,
 // backslash-t (not after a backslash) to three blanks, then a doubled backslash to
-// one; the result trimmed as TrimAtOrBelowSpace does.
+// one; a NUL byte (which would end the text for the edit and the clipboard) to a
+// blank; the result trimmed as TrimAtOrBelowSpace does.
 std::string CleanQuoteEscapes(std::string text);
 
-// The most of one quote that is shown (and copied): the edit lays out every byte
-// it holds each time, so a quote longer than any window can show is cut.
+// The most of one quote that is kept as the quote on display, copied and pasted:
+// far above any real quote, it only bounds a runaway book line.
+constexpr size_t kQuoteTextLimit = 1u << 20;
+// The most of it that goes into the edit, which lays out every byte it holds each
+// time: a quote longer than any window can show is shown cut.
 constexpr size_t kShownQuoteLimit = 8 * 1024;
-// Marks a quote that was cut.
+// Marks a text that was cut where visible text was left out.
 constexpr const char* kCutQuoteMark = " [...]";
 
-// The display text of a stored quote, as CleanQuoteEscapes gives it, in at most
-// `limit` bytes: a longer text is cut at a line break near the limit (else at a
-// blank near it, else at the limit) and ends in kCutQuoteMark. Reads about the
-// first 2 x `limit` bytes of `stored`, however long it is.
-std::string QuoteForDisplay(std::string_view stored, size_t limit = kShownQuoteLimit);
+// The clean text of a stored quote, as CleanQuoteEscapes gives it, in at most
+// `limit` bytes: a longer text is cut as CutQuoteText cuts it. Reads about the first
+// 2 x `limit` bytes of `stored`, and beyond them only as far as the first visible
+// character, however long it is.
+std::string CleanStoredQuote(std::string_view stored, size_t limit = kQuoteTextLimit,
+                             unsigned codePage = 0 /* CP_ACP */);
+
+// `text` in at most `limit` bytes: when longer, cut at a line break near the limit
+// (else at a blank near it, else at the limit, on a character boundary of the code
+// page) and ended with kCutQuoteMark.
+std::string CutQuoteText(const std::string& text, size_t limit, unsigned codePage = 0 /* CP_ACP */);

@@ -1,9 +1,10 @@
 // The quote window laid out off-screen: the fitting arithmetic runs against this
 // model instead of the live rich edit, so a fit costs one measurement of the text
 // per font size rather than a re-wrap of the whole control at every resize.
-// It wraps the text as the edit does (at blanks; a word wider than a line is
-// broken), measures lines in the edit's font, and shows the edit's vertical scroll
-// bar while the lines are taller than the edit, as the edit does.
+// It wraps the text as the edit does (at blanks and tabs; a word wider than a line
+// is broken), measures lines in the edit's font with tabs reaching the edit's tab
+// stops, and shows the edit's vertical scroll bar while the lines are taller than
+// the edit, as the edit does.
 #pragma once
 
 #include <map>
@@ -20,6 +21,7 @@ struct QuoteWindowGeometry {
   int editDW = 0, editDH = 0;         // form size minus edit size (the edit follows the form)
   int marginH = 0, marginV = 0;       // edit size minus its formatting rectangle, no scroll bar
   int scrollBarWidth = 0;             // the vertical scroll bar's width
+  int tabWidth = 0;                   // the edit's tab stops, this far apart (0: none)
 };
 
 class QuoteLayoutModel : public ITextLayoutHost {
@@ -58,6 +60,7 @@ class QuoteLayoutModel : public ITextLayoutHost {
 
   std::wstring text_;
   std::vector<std::pair<size_t, size_t>> paragraphs_;  // start and length in text_
+  std::vector<size_t> tabs_;                           // where text_ holds tabs
   ITextMeasurer& measurer_;
   QuoteWindowGeometry geometry_;
   int width_, height_;

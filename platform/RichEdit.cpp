@@ -344,8 +344,15 @@ int TRichEdit::LineHeight() const {
     return tm.tmHeight;
 }
 
+int TRichEdit::TabStopWidth() { return MulDiv(720, ScreenPixelsPerInch(), 1440); }
+
 int TRichEdit::TextWidth(const std::string& text) const {
     FontDC dc(Font().Handle());
+    if (text.find('\t') != std::string::npos) {
+        // Tabs reach the edit's tab stops, counted from the start of the text.
+        int stops = TabStopWidth();
+        return LOWORD(GetTabbedTextExtentA(dc.dc(), text.c_str(), static_cast<int>(text.size()), 1, &stops));
+    }
     SIZE size{0, 0};
     GetTextExtentPoint32A(dc.dc(), text.c_str(), static_cast<int>(text.size()), &size);
     return size.cx;

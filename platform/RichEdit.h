@@ -89,9 +89,12 @@ public:
     RECT FormattingRect();
     // Displayed lines: each wrapped piece counts; an empty last line does not.
     int DisplayedLineCount();
-    // Measurement in Font(): character cell height (tmHeight) and a text's pixel width.
+    // Measurement in Font(): character cell height (tmHeight) and a text's pixel width
+    // on a line of its own (tabs reach the tab stops).
     int LineHeight() const;
     int TextWidth(const std::string& text) const;
+    // The distance of the edit's tab stops: its default, half an inch of the screen.
+    static int TabStopWidth();
     int WidestDisplayedLineWidth();
 
     // The whole text's character format (SCF_ALL) from a font.

@@ -10,6 +10,7 @@
 
 #include "app/MainFormUnit.h"
 #include "app/OptionsFormUnit.h"
+#include "app/WindowFit.h"
 #include "platform/Monitors.h"
 #include "platform/RichEdit.h"
 #include "platform/Seams.h"
@@ -462,13 +463,14 @@ TEST_F(Forms, RealWindowFitsItsQuoteInsideTheWorkArea) {
   OptionsForm->RadioGroupDateTime.SetItemIndex(0);
   MainForm->QuoteText = quotes[1];
   MainForm->DisplayQuote();
-  EXPECT_FALSE(MainForm->TextOverflowsWindow());
+  TRichEditLayoutHost live(*MainForm, MainForm->RichEditQuote);
+  EXPECT_FALSE(QuoteOverflowsWindow(live, MainForm->QuoteFitOptions()));
   EXPECT_EQ(14, MainForm->RichEditQuote.FontSize());
 }
 
 TEST_F(Forms, OffScreenFitGivesTheSizesOfTheLiveEdit) {
-  // The fit measured in the live edit (which re-wraps at every step) against the fit
-  // laid out off-screen before the text goes in, from the same start.
+  // The fit measured in the live edit, which re-wraps at every step (the reference),
+  // against the fit laid out off-screen before the text goes in, from the same start.
   TRichEdit& edit = MainForm->RichEditQuote;
   struct Fit {
     int width, height, font;
@@ -487,6 +489,9 @@ TEST_F(Forms, OffScreenFitGivesTheSizesOfTheLiveEdit) {
   };
   std::string words;
   for (int i = 0; words.size() < 1500; ++i) words += (i % 3) ? "patience and " : "a little wisdom, ";
+  std::string columns, table;
+  for (int i = 0; i < 12; ++i) columns += "col\tvalue\tmore\t";
+  for (int i = 0; i < 6; ++i) table += "name\t" + std::to_string(i * 137) + "\tunits\r\n";
   const std::string quotes[] = {
       "Short.",
       "Be yourself; everyone else is already taken.",
@@ -497,6 +502,10 @@ TEST_F(Forms, OffScreenFitGivesTheSizesOfTheLiveEdit) {
       "Caf\xe9 cr\xe8me, na\xefve fa\xe7" "ade, d\xe9j\xe0 vu all over again, said the r\xe9sum\xe9.",
       words.substr(0, 500),
       words,  // shrinks the font
+      // Tabs reach the edit's tab stops.
+      columns,
+      table,
+      "\tIndented by a tab,\r\n\t\tand by two, with\ta tab\tbetween words.",
   };
   OptionsForm->RadioGroupDateTime.SetItemIndex(0);
   for (int option = 0; option < 3; ++option) {
@@ -507,10 +516,12 @@ TEST_F(Forms, OffScreenFitGivesTheSizesOfTheLiveEdit) {
         SCOPED_TRACE(std::to_string(option) + " " + std::to_string(size.first) + " " + quote.substr(0, 30));
         start(size.first, size.second);
         edit.SetSelText(quote);
-        MainForm->FitWindowToQuote();
+        TRichEditLayoutHost host(*MainForm, edit);
+        FitQuoteWindow(host, MainForm->QuoteFitOptions(), PrimaryWorkArea());
         const Fit live = finish();
         start(size.first, size.second);
-        MainForm->FitWindowToText(quote);
+        const SIZE fitted = MainForm->FitWindowToText(quote);
+        MainForm->SetBounds(0, 0, fitted.cx, fitted.cy);
         edit.SetSelStart(0);
         edit.SelAttributes().Assign(edit.Font());
         edit.SetSelText(quote);
@@ -550,6 +561,10 @@ TEST_F(Forms, RedisplayKeepsTheWindowUpWithoutTakingTheFocus) {
   EXPECT_NE(MainForm->Handle(), GetForegroundWindow());
   EXPECT_TRUE(MainForm->TimerAutoHide.Enabled());  // the auto-hide delay starts again
   EXPECT_NE(std::string::npos, MainForm->RichEditQuote.Text().find("Second quote."));
+  // Unless the user wants pop-ups to take the focus.
+  OptionsForm->CheckBoxPopupFocus.SetChecked(true);
+  MainForm->DisplayQuote();
+  EXPECT_TRUE(PumpUntil([&] { return GetForegroundWindow() == MainForm->Handle(); }, 3000));
   DestroyWindow(other);
 }
 

@@ -1,5 +1,7 @@
 // The quote window's window-free logic: the random draw and the book walk, the
 // escape clean-up, the fitting loop on a fake window, and the placement rules.
+#include <windows.h>
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -113,15 +115,18 @@ TEST(QuoteDraw, EscapeCleanUp) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.stored);
     EXPECT_EQ(c.shown, CleanQuoteEscapes(c.stored));
-    EXPECT_EQ(c.shown, QuoteForDisplay(c.stored));  // a quote within the limit is shown whole
+    EXPECT_EQ(c.shown, CleanStoredQuote(c.stored));  // a quote within the limit is kept whole
   }
   EXPECT_EQ("a b", TrimAtOrBelowSpace("\x01 a b\x1f "));
+  // A NUL byte would end the text for the edit and the clipboard: it shows as a blank.
+  EXPECT_EQ("before NUL after NUL", CleanStoredQuote(std::string("before NUL\0after NUL\0", 21)));
 }
 
 TEST(QuoteDraw, LongQuoteIsCutNearTheLimitWithAMark) {
   const size_t limit = 100;
   const std::string mark = kCutQuoteMark;
   const std::string words = std::string(70, 'w') + " " + std::string(60, 'x');
+  const std::string blanks(20000, ' ');
   const struct {
     std::string stored;
     std::string shown;
@@ -136,18 +141,50 @@ TEST(QuoteDraw, LongQuoteIsCutNearTheLimitWithAMark) {
       {std::string(300, 'z'), std::string(limit - mark.size(), 'z') + mark},
       // Doubled backslashes halve the text: the cut still sees enough of it.
       {std::string(400, '\\'), std::string(limit - mark.size(), '\\') + mark},
+      // The mark only where visible text was left out: not for trailing blanks and
+      // escapes, however many, but for a word after them.
+      {"Short quote." + blanks, "Short quote."},
+      {"Short quote." + blanks + "\\n\\t\\n" + blanks, "Short quote."},
+      {"Short quote." + blanks + "more", "Short quote." + mark},
+      // An escape is not split where the stored text is read up to.
+      {"x" + std::string(200, ' ') + "\\n" + std::string(50, ' '), "x"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.stored.substr(0, 40));
-    const std::string shown = QuoteForDisplay(c.stored, limit);
+    const std::string shown = CleanStoredQuote(c.stored, limit);
     EXPECT_EQ(c.shown, shown);
     EXPECT_LE(shown.size(), limit);
   }
   // Leading blanks and escapes of any length are passed over, not copied.
-  std::string blanks(5000000, ' ');
-  for (size_t i = 0; i + 1 < blanks.size(); i += 4) blanks[i] = '\\', blanks[i + 1] = (i % 8) ? 'n' : 't';
-  EXPECT_EQ("quote", QuoteForDisplay(blanks + "quote", limit));
-  EXPECT_EQ("", QuoteForDisplay(blanks, limit));
+  std::string escapes(5000000, ' ');
+  for (size_t i = 0; i + 1 < escapes.size(); i += 4) escapes[i] = '\\', escapes[i + 1] = (i % 8) ? 'n' : 't';
+  EXPECT_EQ("quote", CleanStoredQuote(escapes + "quote", limit));
+  EXPECT_EQ("", CleanStoredQuote(escapes, limit));
+}
+
+TEST(QuoteDraw, CutKeepsWholeCharacters) {
+  const std::string mark = kCutQuoteMark;
+  const size_t limit = 100, keep = limit - mark.size();  // 94
+  const struct {
+    unsigned codePage;
+    std::string text;
+    size_t kept;  // bytes before the mark
+  } cases[] = {
+      // Shift-JIS: the second byte of U+4E9C (88 9F) may also lead a character; the
+      // cut at byte 94 would leave the first byte of the character at 93.
+      {932, "a" + [] { std::string s; for (int i = 0; i < 100; ++i) s += "\x88\x9f"; return s; }(), keep - 1},
+      {932, "a" + [] { std::string s; for (int i = 0; i < 100; ++i) s += "\x82\xa0"; return s; }(), keep - 1},
+      {932, "ab" + [] { std::string s; for (int i = 0; i < 100; ++i) s += "\x88\x9f"; return s; }(), keep},
+      {CP_UTF8, "a" + [] { std::string s; for (int i = 0; i < 100; ++i) s += "\xc3\xa9"; return s; }(), keep - 1},
+      {1252, std::string(200, '\xe9'), keep},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.codePage);
+    const std::string cut = CutQuoteText(c.text, limit, c.codePage);
+    EXPECT_EQ(c.text.substr(0, c.kept) + mark, cut);
+    EXPECT_EQ(c.text.substr(0, c.kept) + mark, CleanStoredQuote(c.text, limit, c.codePage));
+  }
+  EXPECT_EQ("short", CutQuoteText("short", limit, 932));
 }
 
 // ---- Fitting -----------------------------------------------------------------
@@ -348,7 +385,8 @@ struct FakeMeasurer : ITextMeasurer {
   int calls = 0;
 };
 
-// A form 10 pixels wider and higher than its edit, 2 pixels of margin, a 17-pixel bar.
+// A form 10 pixels wider and higher than its edit, 2 pixels of margin, a 17-pixel bar,
+// tab stops every 40 pixels.
 QuoteWindowGeometry Geometry(int width, int height) {
   QuoteWindowGeometry g;
   g.formWidth = width;
@@ -361,10 +399,11 @@ QuoteWindowGeometry Geometry(int width, int height) {
   g.editDH = 10;
   g.marginH = 2;
   g.scrollBarWidth = 17;
+  g.tabWidth = 40;
   return g;
 }
 
-TEST(QuoteLayout, WrapsAtBlanksAsTheEditDoes) {
+TEST(QuoteLayout, WrapsAtBlanksAndTabsAsTheEditDoes) {
   const struct {
     const wchar_t* text;
     int textWidth;  // the edit's text area
@@ -377,6 +416,13 @@ TEST(QuoteLayout, WrapsAtBlanksAsTheEditDoes) {
       {L"ab   cd", 40, 2, 50},        // a run of blanks stays on its line
       {L"a\r\n\r\nb\nc\rd", 100, 5, 10},  // each kind of line break; an empty line counts
       {L"", 100, 1, 0},
+      // A tab reaches the next stop from the start of its line; one that would end
+      // beyond the line starts the next one.
+      {L"a\tb", 100, 1, 50},
+      {L"aaaa\tb", 100, 1, 90},           // a tab on a stop goes on to the next
+      {L"aaa\tbbb\tccc", 75, 2, 70},     // 30, 40, 70 | 40, 70
+      {L"aaa\tbbb\tccc", 80, 2, 80},     // ... one that ends on the edge stays
+      {L"\t\t\tx", 50, 3, 50},           // a tab alone on its line stays there
   };
   FakeMeasurer measurer;
   for (const auto& c : cases) {

@@ -122,6 +122,47 @@ TEST_F(Commands, AccessKeysEnterAndSpaceClickTheButtons) {
   }
 }
 
+// Deactivations of one window, seen as the messages reach it.
+HWND g_watched = nullptr;
+int g_deactivations = 0;
+LRESULT CALLBACK CountDeactivations(int code, WPARAM wParam, LPARAM lParam) {
+  const CWPSTRUCT* m = reinterpret_cast<const CWPSTRUCT*>(lParam);
+  if (code == HC_ACTION && m->hwnd == g_watched && m->message == WM_ACTIVATE && LOWORD(m->wParam) == WA_INACTIVE)
+    ++g_deactivations;
+  return CallNextHookEx(nullptr, code, wParam, lParam);
+}
+
+// The window in front keeps the keyboard while r draws one quote after another: each
+// press, typed for real, reaches it without a click in between, and the window is
+// never deactivated on the way (hiding it for the layout did: the display then gave
+// its keyboard focus to another window).
+TEST_F(Commands, RandomKeyKeepsTheWindowInFront) {
+  WriteBook("three.txt", "Three", "", "first quote\r\nsecond quote\r\nthird quote\r\n");
+  OptionsForm->CheckBoxFirstUse.SetChecked(false);
+  M().ScanBooks();
+  ASSERT_EQ(M().TotalQuoteCount, 3);
+  // Draws of 0, 1/3 and 2/3 of the range and a bit: the quotes in turn.
+  const int draws[] = {0x0000, 0x3000, 0x6000};
+  int picks = 0, calls = 0;
+  Seams().Random = [&] { return calls++ % 3 == 0 ? draws[picks++ % 3] : 0; };
+  M().PickRandomQuote();
+  ShowQuoteWindow();
+  // The user clicked the window: it is in front with the focus on OK.
+  ASSERT_TRUE(apptest::FrontWithFocus(M().Handle(), M().ButtonOK.Handle()));
+  g_watched = M().Handle();
+  g_deactivations = 0;
+  HHOOK hook = SetWindowsHookExA(WH_CALLWNDPROC, CountDeactivations, nullptr, GetCurrentThreadId());
+  for (const char* quote : {"second quote", "third quote", "first quote"}) {
+    SCOPED_TRACE(quote);
+    EXPECT_TRUE(apptest::TypeKeys('R'));
+    EXPECT_EQ(M().QuoteText, quote);
+    EXPECT_EQ(GetForegroundWindow(), M().Handle());
+    EXPECT_FALSE(QuoteWindowHidden());
+  }
+  UnhookWindowsHookEx(hook);
+  EXPECT_EQ(g_deactivations, 0);
+}
+
 TEST_F(Commands, MouseGestures) {
   ShowQuoteWindow();
   // A right-button press on OK only plays the tick.

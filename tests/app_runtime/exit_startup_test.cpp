@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "kvutils/Kvutils_mini.h"
 #include "kvutils/Kvutils_win_mini.h"
 #include "tests/app_runtime/runtime_fixture.h"
 
@@ -165,29 +166,45 @@ std::string g_exePath;
 std::string FakeExePath() { return g_exePath; }
 }  // namespace
 
+// The user quote file names its own path in its one quote, stored as quote text: its
+// backslashes doubled, so that the pop-up shows the path as it is (a folder named
+// "tools" or "new" would otherwise show as blanks or a line break).
 TEST_F(RuntimeTest, ProgramConstructionInPortableModeWritesTheUserQuoteFileOnce) {
-  g_exePath = folder + "Orvane.exe";
+  const std::string program = folder + "tools\\new\\";
+  CreateDirectoryA((folder + "tools").c_str(), nullptr);
+  CreateDirectoryA(program.c_str(), nullptr);
+  g_exePath = program + "Orvane.exe";
   KV_SetModuleFileNameQuery(&FakeExePath);
-  WriteFileBytes(folder + "ConfigDir.ini", "PORTABLE=true\r\n");
+  WriteFileBytes(program + "ConfigDir.ini", "PORTABLE=true\r\n");
   main->ConstructProgram();
   KV_SetModuleFileNameQuery(nullptr);
 
-  EXPECT_EQ(main->ProgramFolder, folder);
-  EXPECT_EQ(main->ConfigFolder, folder);
+  EXPECT_EQ(main->ProgramFolder, program);
+  EXPECT_EQ(main->ConfigFolder, program);
   EXPECT_TRUE(main->PortableMode);
-  EXPECT_EQ(main->ProgramBooksFolder, folder + "Books");
-  EXPECT_EQ(main->UserBooksFolder, folder + "Books");
-  std::string path = folder + "Books\\UserQuotes.txt";
+  EXPECT_EQ(main->ProgramBooksFolder, program + "Books");
+  EXPECT_EQ(main->UserBooksFolder, program + "Books");
+  const std::string path = program + "Books\\UserQuotes.txt";
+  std::string stored = path;
+  KV_ReplaceAll(stored, "\\", "\\\\", false);
   std::string expected =
       std::string("Orvane|User Quotes|Edit this text file (UserQuotes.txt) with any text editor, "
                   "putting each quote or reminder on it's own line.  Or edit this file directly by "
                   "right-clicking on it from the book list in Orvane and selecting edit|User Quotes|") +
-      HomePageUrl + "\r\n\r\nEdit this file (" + path +
+      HomePageUrl + "\r\n\r\nEdit this file (" + stored +
       ") and remove this line and replace with your own quotes.\r\n\r\n";
   EXPECT_EQ(ReadFileBytes(path), expected);
 
+  // Popped up, it shows the path as it is.
+  options->CheckBoxFirstUse.SetChecked(false);
+  main->ScanBooks();
+  ASSERT_EQ(main->TotalQuoteCount, 1);
+  main->PickRandomQuote();
+  const std::string shown = "Edit this file (" + path + ") and remove this line and replace with your own quotes.";
+  EXPECT_EQ(main->QuoteText, shown);
+  EXPECT_NE(main->RichEditQuote.Text().find(shown), std::string::npos);
+
   WriteFileBytes(path, "my own quotes\r\n");
-  g_exePath = folder + "Orvane.exe";
   KV_SetModuleFileNameQuery(&FakeExePath);
   main->ConstructProgram();
   KV_SetModuleFileNameQuery(nullptr);

@@ -7,6 +7,7 @@
 
 #include "app/ClipboardPaste.h"
 #include "app/QuoteDraw.h"
+#include "kvutils/Kvutils_mini.h"
 #include "resources/resource.h"
 #include "tests/app_runtime/runtime_fixture.h"
 
@@ -172,10 +173,34 @@ TEST_F(RuntimeTest, CopyPutsTheQuoteAndALineFeedOnTheClipboard) {
   EXPECT_EQ(ClipboardText(), "line one\r\nline two\n");
 }
 
-TEST_F(RuntimeTest, AHugeOneLineQuotePopsUpCutAndCopiesWhatIsShown) {
-  // One book line of 100 MB: the pop-up shows (and copies) its first few kilobytes,
-  // cut at a blank, with the mark. Before, the edit re-wrapped the whole text at every
-  // fitting step and the pop-up never came.
+// A quote longer than the window shows is shown cut, with the mark, but copied and
+// pasted whole: from the copy button and from the paste hotkey.
+TEST_F(RuntimeTest, ALongQuoteIsShownCutButCopiedAndPastedWhole) {
+  std::string quote;
+  for (int i = 0; quote.size() < 10 * 1024; ++i) quote += "Line " + std::to_string(i) + " of a long poem.\\n";
+  std::string clean = quote.substr(0, quote.size() - 2);
+  KV_ReplaceAll(clean, "\\n", "\r\n", false);
+  AddBook("Long", {quote});
+  ScanAndApply();
+  main->HotKeyManagerHotKeyPressed(0, main->PasteHotKeyId);
+  EXPECT_EQ(main->QuoteText, clean);
+  EXPECT_EQ(ClipboardText(), clean + "\n");
+  main->HotKeyManagerHotKeyPressed(0, main->PopupHotKeyId);
+  const std::string shown = main->RichEditQuote.Text();  // with the date line
+  const std::string mark = kCutQuoteMark;
+  EXPECT_LE(shown.size(), kShownQuoteLimit + 100);
+  EXPECT_EQ(mark, shown.substr(shown.size() - mark.size()));
+  OpenClipboard(nullptr);
+  EmptyClipboard();
+  CloseClipboard();
+  main->ButtonCopyClip.Click();
+  EXPECT_EQ(ClipboardText(), clean + "\n");
+}
+
+TEST_F(RuntimeTest, AHugeOneLineQuotePopsUpCutAndCopiesItsFirstMebibyte) {
+  // One book line of 100 MB: the pop-up shows its first few kilobytes and copies its
+  // first mebibyte, each cut at a blank, with the mark. Before, the edit re-wrapped the
+  // whole text at every fitting step and the pop-up never came.
   {
     std::string line;
     line.reserve(100u << 20);
@@ -188,13 +213,15 @@ TEST_F(RuntimeTest, AHugeOneLineQuotePopsUpCutAndCopiesWhatIsShown) {
   EXPECT_TRUE(IsWindowVisible(main->Handle()));
   const std::string mark = kCutQuoteMark;
   ASSERT_GT(main->QuoteText.size(), mark.size());
-  EXPECT_LE(main->QuoteText.size(), kShownQuoteLimit);
-  EXPECT_GE(main->QuoteText.size(), kShownQuoteLimit * 3 / 4);
+  EXPECT_LE(main->QuoteText.size(), kQuoteTextLimit);
+  EXPECT_GE(main->QuoteText.size(), kQuoteTextLimit * 3 / 4);
   EXPECT_EQ(mark, main->QuoteText.substr(main->QuoteText.size() - mark.size()));
   EXPECT_EQ(0u, main->QuoteText.find("patience and a little wisdom"));
   const std::string shown = main->RichEditQuote.Text();  // with the date line
-  EXPECT_NE(std::string::npos, shown.find(main->QuoteText));
-  EXPECT_LE(shown.size(), main->QuoteText.size() + 100);
+  EXPECT_LE(shown.size(), kShownQuoteLimit + 100);
+  EXPECT_GE(shown.size(), kShownQuoteLimit * 3 / 4);
+  EXPECT_EQ(mark, shown.substr(shown.size() - mark.size()));
+  EXPECT_NE(std::string::npos, shown.find("patience and a little wisdom"));
   main->CopytoClipboardItemClick(nullptr);
   EXPECT_EQ(main->QuoteText + "\n", ClipboardText());
 }
@@ -370,7 +397,8 @@ TEST_F(RuntimeTest, FirstPopUpAndFirstMenuMakeWhatTheTrayDidNotNeed) {
     EXPECT_FALSE(main->IsHiddenInTray());
     EXPECT_TRUE(IsWindowVisible(main->RichEditQuote.Handle()));
     EXPECT_NE(main->RichEditQuote.Text().find(quote), std::string::npos);
-    EXPECT_FALSE(main->TextOverflowsWindow());
+    TRichEditLayoutHost live(*main, main->RichEditQuote);
+    EXPECT_FALSE(QuoteOverflowsWindow(live, main->QuoteFitOptions()));
     Shown shown{};
     GetWindowRect(main->Handle(), &shown.bounds);
     shown.fontSize = main->RichEditQuote.FontSize();

@@ -73,6 +73,20 @@ bool HoldsAQuote(const std::string& text) {
   return false;
 }
 
+// Runs a program of the display's host system and waits for it, as Wine's own
+// helpers do (xdotool gives input through the X server, as a user's mouse and keys
+// do); false when it could not run here.
+bool RunHostProgram(std::vector<std::string> args) {
+  using Spawn = int (*)(char* const*, int);
+  auto spawn = reinterpret_cast<Spawn>(
+      reinterpret_cast<void*>(GetProcAddress(GetModuleHandleA("ntdll.dll"), "__wine_unix_spawnvp")));
+  if (!spawn) return false;
+  std::vector<char*> argv;
+  for (std::string& a : args) argv.push_back(&a[0]);
+  argv.push_back(nullptr);
+  return spawn(argv.data(), 1) == 0;
+}
+
 class ProgramTest : public ::testing::Test {
 protected:
   void SetUp() override {
@@ -394,4 +408,45 @@ TEST_F(ProgramTest, ExitRequestWhileTheUpdateDialogIsOpenEndsTheProgram) {
   ASSERT_TRUE(PostMessageA(form, WM_USER, 98, 99));
   EXPECT_EQ(orvane.WaitExit(10000), 0u);
   EXPECT_NE(ReadFileBytes(folder + "Orvane.ini").find("[MainForm.rsPropSaver1]"), std::string::npos);
+}
+
+// Popped up by the hotkey and clicked, the quote window keeps the keyboard while r
+// draws one quote after another: three presses without a click in between give three
+// quotes. Hiding the window for the layout took the display's keyboard focus from it,
+// and the second press went nowhere.
+TEST_F(ProgramTest, RandomKeyKeepsTheQuoteWindowInFront) {
+  std::string many = "Orvane|Many|Sayings|Many|\r\n";
+  for (int i = 0; i < 100000; ++i) many += "Saying number " + std::to_string(i) + ".\r\n";
+  WriteFileBytes(folder + "Books\\Many.txt", many);
+  HWND form = StartOrvane();
+  ASSERT_TRUE(form) << "Orvane did not start";
+  PressShortcut(kPopupShortcut);
+  ASSERT_TRUE(PumpUntil([&] { return IsWindowVisible(form) != FALSE; }, 15000));
+  HWND quote = ChildOfClass(form, "RichEdit20A");
+  ASSERT_TRUE(quote);
+  // A click on the window brings it to the front; through the X server when it can
+  // (the window then holds the display's keyboard focus, as after a user's click).
+  RECT client;
+  GetClientRect(form, &client);
+  POINT at{4, client.bottom - 4};
+  ClientToScreen(form, &at);
+  if (!RunHostProgram({"xdotool", "mousemove", std::to_string(at.x), std::to_string(at.y), "click", "1"})) {
+    SetCursorPos(at.x, at.y);
+    INPUT click[2] = {};
+    click[0].type = click[1].type = INPUT_MOUSE;
+    click[0].mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
+    click[1].mi.dwFlags = MOUSEEVENTF_LEFTUP;
+    SendInput(2, click, sizeof(INPUT));
+  }
+  ASSERT_TRUE(PumpUntil([&] { return GetForegroundWindow() == form; }, 5000));
+  std::string shown = WindowText(quote);
+  for (int press = 1; press <= 3; ++press) {
+    SCOPED_TRACE(press);
+    if (!RunHostProgram({"xdotool", "key", "r"})) PressShortcut('R');
+    ASSERT_TRUE(PumpUntil([&] { return WindowText(quote) != shown; }, 5000)) << "no new quote";
+    shown = WindowText(quote);
+    EXPECT_TRUE(PumpUntil([&] { return GetForegroundWindow() == form; }, 1000));
+  }
+  ASSERT_TRUE(PostMessageA(form, WM_USER, 98, 99));
+  EXPECT_EQ(orvane.WaitExit(30000), 0u);
 }
