@@ -19,7 +19,8 @@ class ParagraphWidths {
   int Width(size_t from, size_t to) const {
     int x = 0;
     size_t piece = from;
-    for (const size_t* t = std::lower_bound(tabsBegin_, tabsEnd_, base_ + from); t != tabsEnd_ && *t < base_ + to; ++t) {
+    const size_t* t = std::lower_bound(tabsBegin_, tabsEnd_, base_ + from);
+    for (; t != tabsEnd_ && *t < base_ + to; ++t) {
       const size_t tab = *t - base_;
       x += X(tab) - X(piece);
       x = tabWidth_ > 0 ? (x / tabWidth_ + 1) * tabWidth_ : x + Glyph(tab);
