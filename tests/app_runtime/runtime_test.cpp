@@ -197,6 +197,18 @@ TEST_F(RuntimeTest, ALongQuoteIsShownCutButCopiedAndPastedWhole) {
   EXPECT_EQ(ClipboardText(), clean + "\n");
 }
 
+// A NUL byte in a book line neither ends the shown text nor the copied one.
+TEST_F(RuntimeTest, ANulByteInAQuoteShowsAsABlank) {
+  AddBook("Zero byte", {std::string("before NUL\0after NUL", 20)});
+  ScanAndApply();
+  options->RadioGroupDateTime.SetItemIndex(0);
+  ASSERT_EQ(main->TotalQuoteCount, 1);
+  main->HotKeyManagerHotKeyPressed(0, main->PopupHotKeyId);
+  EXPECT_EQ(main->RichEditQuote.Text(), "before NUL after NUL");
+  main->CopytoClipboardItemClick(nullptr);
+  EXPECT_EQ(ClipboardText(), "before NUL after NUL\n");
+}
+
 TEST_F(RuntimeTest, AHugeOneLineQuotePopsUpCutAndCopiesItsFirstMebibyte) {
   // One book line of 100 MB: the pop-up shows its first few kilobytes and copies its
   // first mebibyte, each cut at a blank, with the mark. Before, the edit re-wrapped the
