@@ -245,17 +245,22 @@ int TForm::ShowModal() {
     if (!hwnd_) return mrNone;
     modal_ = true;
     modalResult_ = 0;
-    // Undone however the loop ends, an escaping exception included.
+    // Undone however the loop ends, an escaping exception included. The window that
+    // was active before gets the activation back before the dialog goes: hidden first,
+    // the dialog would hand it to whatever window comes next, another program's too.
     struct ModalScope {
         TForm& form;
         DisabledWindows disabled;
+        HWND previous;
         ~ModalScope() {
             for (HWND h : disabled.list)
                 if (IsWindow(h)) EnableWindow(h, TRUE);
+            if (previous && previous != form.hwnd_ && IsWindow(previous) && IsWindowVisible(previous))
+                SetActiveWindow(previous);
             form.Hide();
             form.modal_ = false;
         }
-    } scope{*this, DisabledWindows{hwnd_, {}}};
+    } scope{*this, DisabledWindows{hwnd_, {}}, GetActiveWindow()};
     EnumThreadWindows(GetCurrentThreadId(), DisableWindow, reinterpret_cast<LPARAM>(&scope.disabled));
     Show();
     Seams().SetForeground(hwnd_);

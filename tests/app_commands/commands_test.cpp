@@ -465,3 +465,31 @@ TEST_F(Commands, PreferencesDoesNotOpenOverAWaitingBox) {
   EXPECT_FALSE(g_boxForcedShut) << "Enter did not answer the box";
   EXPECT_FALSE(IsWindow(g_box));
 }
+
+// Closed with Esc, Preferences opened from the quote window's menu hands the keyboard
+// back to the quote window, not to whatever window comes next (here another program's).
+void CALLBACK PressEscape(HWND, UINT, UINT_PTR timer, DWORD) {
+  KillTimer(nullptr, timer);
+  PressShortcut(VK_ESCAPE);
+}
+
+TEST_F(Commands, PreferencesHandsTheKeyboardBackToTheQuoteWindow) {
+  HWND other = CreateWindowExA(0, "STATIC", "another program", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 10, 10, 200, 100,
+                               nullptr, nullptr, GetModuleHandleA(nullptr), nullptr);
+  ASSERT_TRUE(other);
+  WriteBook("two.txt", "Two", "", "first quote\r\nsecond quote\r\n");
+  OptionsForm->CheckBoxFirstUse.SetChecked(false);
+  M().ScanBooks();
+  int calls = 0;
+  Seams().Random = [&] { return calls++ < 3 ? 0 : 0x7FFF; };  // the first quote, then the second
+  M().PickRandomQuote();
+  ShowQuoteWindow();
+  ASSERT_TRUE(apptest::FrontWithFocus(M().Handle(), M().ButtonOK.Handle()));
+  SetTimer(nullptr, 0, 100, &PressEscape);
+  M().PreferencesItem.Click();
+  EXPECT_FALSE(OptionsForm->Modal());
+  EXPECT_TRUE(apptest::PumpUntil([&] { return GetForegroundWindow() == M().Handle(); }, 2000));
+  EXPECT_TRUE(apptest::TypeKeys('R'));
+  EXPECT_EQ(M().QuoteText, "second quote");
+  DestroyWindow(other);
+}
