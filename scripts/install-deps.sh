@@ -11,8 +11,9 @@ deps="$top/build/deps"
 # GoogleTest is built from the googletest package's sources (/usr/src/googletest)
 # as they are, for the tests only: nothing of ours patches or ships it.
 # git applies our TinyXML fixes at build time.
+# xdotool gives end-to-end tests input through the X server, as a user's mouse and keys do.
 packages=(cmake make git g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix wine64 wine xvfb
-          fonts-wine fonts-liberation googletest dpkg-dev clang llvm libclang-rt-14-dev fp-utils)
+          fonts-wine fonts-liberation googletest dpkg-dev clang llvm libclang-rt-14-dev fp-utils xdotool)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'ok installed' || missing+=("$p")
