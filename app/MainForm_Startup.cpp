@@ -103,17 +103,25 @@ void TMainForm::ConstructProgram() {
 }
 
 void TMainForm::DoStartUp() {
-  if (StartUpDone) return;
+  // A box of the start-up (a settings file, book, sound or program folder that cannot
+  // be used) waits for its answer in a loop of its own, where an exit request may end
+  // the program: from then on the start-up goes no further, so no window comes up
+  // and no check starts.
+  const auto ending = [] { return Application.Terminated(); };
+  if (StartUpDone || ending()) return;
   TotalQuoteCount = 0;
   LoadOptions();
   MarkStartUpStep("settings loaded");
+  if (ending()) return;
   SeedRandom();
   HideToTray();
   MarkStartUpStep("hidden to the tray");
   ScanBooks();
   MarkStartUpStep("books scanned");
+  if (ending()) return;
   ApplyOptions(true);
   MarkStartUpStep("options applied (hotkeys, books loaded, timers, skin, sound)");
+  if (ending()) return;
   if (FirstRun || TotalQuoteCount <= 0) {
     DisplayQuote();  // nothing picked yet: the welcome text
     ShowPopUp();

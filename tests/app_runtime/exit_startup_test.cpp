@@ -278,6 +278,62 @@ TEST_F(RuntimeTest, ExitWithPreferencesOpenStoresTheBookSwitchesWithoutApplying)
 }
 
 namespace {
+
+// Another program's exit request, arriving while a box of the start-up waits for
+// its answer: the box's own loop dispatches it.
+void CALLBACK AskToExitFromOutside(HWND, UINT, UINT_PTR id, DWORD) {
+  KillTimer(nullptr, id);
+  PostMessageA(MainForm->Handle(), WM_USER, 98, 99);
+}
+
+}  // namespace
+
+// A start-up box ("This file can not be uploaded.") ended by an exit request: the
+// rest of the start-up brings up no window (neither the welcome text nor a quote)
+// and starts no update check. Each in a child process: the exit ends the message loop.
+TEST_F(RuntimeTest, ExitRequestDuringAStartUpBoxEndsTheStartUp) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  for (bool firstRun : {true, false}) {
+    SCOPED_TRACE(firstRun ? "first run: the welcome text" : "quote on start and update check");
+    EXPECT_EXIT(
+        {
+          if (!firstRun) {
+            AddBook("Wisdom", {"alpha", "beta"});
+            WriteFileBytes(folder + "Orvane.ini",
+                           "[OptionsForm.rsPropSaver1]\r\nCheckBoxFirstUse.Checked=\"False\"\r\n"
+                           "CheckBoxShowQuoteOnStart.Checked=\"True\"\r\n"
+                           "CheckBoxCheckUpdates.Checked=\"True\"\r\n\r\n");
+          }
+          options->CheckBoxSoundOnPopUp.SetChecked(true);
+          options->EditSoundFile.SetText("missing.wav");
+          int checks = 0;
+          UpdateCalls().RunCheck = [&](std::string, HWND, std::string, std::string, std::string,
+                                       std::string, bool) {
+            ++checks;
+            return false;
+          };
+          Seams().ShowMessageBox = [this](HWND owner, const std::string& text,
+                                          const std::string& caption, UINT flags) {
+            messageBoxes.push_back(text);
+            SetTimer(nullptr, 0, 50, AskToExitFromOutside);
+            return MessageBoxA(owner, text.c_str(), caption.c_str(), flags);  // the real box
+          };
+          Application.SetMainForm(main.get());
+          main->DoStartUp();
+          std::string faults;
+          if (messageBoxes.size() != 1) faults += "boxes: " + std::to_string(messageBoxes.size()) + "\n";
+          if (!main->ExitRequested || !Application.Terminated()) faults += "the program goes on\n";
+          if (IsWindowVisible(main->Handle()))
+            faults += "window shown: " + main->RichEditQuote.Text().substr(0, 60) + "\n";
+          if (checks) faults += "update check started\n";
+          std::fprintf(stderr, "%s", faults.c_str());
+          std::exit(faults.empty() ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
+  }
+}
+
+namespace {
 std::wstring g_wideExePath;
 std::wstring WideFakeExePath() { return g_wideExePath; }
 std::string g_shellFolder;
