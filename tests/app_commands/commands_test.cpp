@@ -399,14 +399,6 @@ bool g_optionsShown = false;
 bool g_boxInFront = false;
 bool g_boxForcedShut = false;
 
-BOOL CALLBACK FindShownBox(HWND hwnd, LPARAM found) {
-  char name[16] = "";
-  GetClassNameA(hwnd, name, sizeof name);
-  if (std::string(name) != "#32770" || !IsWindowVisible(hwnd)) return TRUE;
-  *reinterpret_cast<HWND*>(found) = hwnd;
-  return FALSE;
-}
-
 // The way out should the box never take its key: the dialog closes (with nothing left
 // to report), then the box.
 void CALLBACK ShutAfterTheDeadline(HWND, UINT, UINT_PTR, DWORD) {
@@ -423,8 +415,7 @@ void CALLBACK ShutAfterTheDeadline(HWND, UINT, UINT_PTR, DWORD) {
 
 // While the box waits: Preferences from the quote window's menu, then Enter.
 void CALLBACK AskForPreferencesOverTheBox(HWND, UINT, UINT_PTR id, DWORD) {
-  HWND box = nullptr;
-  EnumThreadWindows(GetCurrentThreadId(), FindShownBox, reinterpret_cast<LPARAM>(&box));
+  HWND box = VisibleWindowOf(GetCurrentProcessId(), "#32770");
   if (!box) return;
   KillTimer(nullptr, id);
   g_box = box;

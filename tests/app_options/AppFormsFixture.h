@@ -31,11 +31,7 @@ using formtest::FrontWithFocus;
 using formtest::PumpUntil;
 using formtest::TypeKeys;
 
-inline std::string WindowText(HWND hwnd) {
-  char text[512] = "";
-  GetWindowTextA(hwnd, text, sizeof text);
-  return text;
-}
+using ::WindowText;
 
 class AppForms : public ::testing::Test {
  protected:

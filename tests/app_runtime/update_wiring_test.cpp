@@ -183,17 +183,8 @@ bool g_dialogSeen = false;
 SkinnedText g_texts[3];
 const int kTextIds[3] = {IDC_KV_WHATSNEW_LABEL, IDC_KV_MESSAGE, IDC_KV_BODY};
 
-BOOL CALLBACK FindShownDialog(HWND window, LPARAM found) {
-  char name[32] = "";
-  GetClassNameA(window, name, sizeof name);
-  if (std::string(name) != "#32770" || !IsWindowVisible(window)) return TRUE;
-  *reinterpret_cast<HWND*>(found) = window;
-  return FALSE;
-}
-
 void CALLBACK ReadDialogColours(HWND, UINT, UINT_PTR, DWORD) {
-  HWND dialog = nullptr;
-  EnumThreadWindows(GetCurrentThreadId(), FindShownDialog, reinterpret_cast<LPARAM>(&dialog));
+  HWND dialog = VisibleWindowOf(GetCurrentProcessId(), "#32770");
   if (!dialog || g_dialogSeen) return;
   g_dialogSeen = true;
   RedrawWindow(dialog, nullptr, nullptr, RDW_ERASE | RDW_INVALIDATE | RDW_ALLCHILDREN | RDW_UPDATENOW);

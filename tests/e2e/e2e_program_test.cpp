@@ -37,14 +37,6 @@ bool HotKeyTaken(WORD shortcut) {
   return false;
 }
 
-std::string WindowText(HWND hwnd) {
-  LRESULT length = SendMessageA(hwnd, WM_GETTEXTLENGTH, 0, 0);
-  std::string text(static_cast<size_t>(length) + 1, '\0');
-  SendMessageA(hwnd, WM_GETTEXT, text.size(), reinterpret_cast<LPARAM>(&text[0]));
-  text.resize(strlen(text.c_str()));
-  return text;
-}
-
 // True when the process has loaded the library (name compared without case).
 bool HasLibrary(HANDLE process, const char* name) {
   HMODULE modules[1024];
@@ -56,14 +48,6 @@ bool HasLibrary(HANDLE process, const char* name) {
     if (lstrcmpiA(base, name) == 0) return true;
   }
   return false;
-}
-
-// A visible window of the process with this class and caption (empty: any caption).
-HWND VisibleWindowOf(DWORD pid, const char* className, const std::string& caption) {
-  for (HWND w : TopWindowsOf(pid, className)) {
-    if (IsWindowVisible(w) && (caption.empty() || WindowText(w) == caption)) return w;
-  }
-  return nullptr;
 }
 
 bool HoldsAQuote(const std::string& text) {

@@ -5,6 +5,7 @@
 
 #include <windows.h>
 
+#include <cstring>
 #include <fstream>
 #include <functional>
 #include <iterator>
@@ -84,6 +85,24 @@ inline std::vector<HWND> TopWindowsOf(DWORD pid, const std::string& className = 
 inline HWND WindowOf(DWORD pid, const std::string& className) {
   std::vector<HWND> windows = TopWindowsOf(pid, className);
   return windows.empty() ? nullptr : windows[0];
+}
+
+// A window's text, read with WM_GETTEXT (a window of another process's too).
+inline std::string WindowText(HWND hwnd) {
+  LRESULT length = SendMessageA(hwnd, WM_GETTEXTLENGTH, 0, 0);
+  std::string text(static_cast<size_t>(length) + 1, '\0');
+  SendMessageA(hwnd, WM_GETTEXT, text.size(), reinterpret_cast<LPARAM>(&text[0]));
+  text.resize(strlen(text.c_str()));
+  return text;
+}
+
+// A visible top-level window of the process with this class and caption (empty: any
+// caption), or nullptr.
+inline HWND VisibleWindowOf(DWORD pid, const std::string& className, const std::string& caption = std::string()) {
+  for (HWND w : TopWindowsOf(pid, className)) {
+    if (IsWindowVisible(w) && (caption.empty() || WindowText(w) == caption)) return w;
+  }
+  return nullptr;
 }
 
 inline HWND ChildOfClass(HWND parent, const char* className) {
