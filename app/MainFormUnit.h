@@ -238,6 +238,9 @@ class TMainForm : public TForm {
   void WMEndSession(TMessage& message);
   void WMClose(TMessage& message);
   void WMUser(TMessage& message);
+  // The exit asked by another program or by the end of the session: the program
+  // saves and ends, and nothing waits for the user on the way.
+  void EndAsAskedFromOutside();
   void OnFormMove(TMessage& message);
   void ItemCheckForUpdatesClick(TComponent* sender);
   void CheckForUpdates(std::string switches);

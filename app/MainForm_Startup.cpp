@@ -159,31 +159,25 @@ void TMainForm::OnFormMove(TMessage&) {}
 
 void TMainForm::WMClose(TMessage& message) {
   if (message.WParam == kExitRequestWParam) {
-    if (message.LParam == kExitRequestLParam) {
-      ExitRequested = true;
-      ExitAskedFromOutside = true;
-      Close();
-    }
+    if (message.LParam == kExitRequestLParam) EndAsAskedFromOutside();
     return;  // 98 with another lParam: nothing at all
   }
   Close();  // without ExitRequested this hides the window to the tray
 }
 
 void TMainForm::WMUser(TMessage& message) {
-  if (message.WParam != kExitRequestWParam || message.LParam != kExitRequestLParam) return;
-  ExitRequested = true;
-  ExitAskedFromOutside = true;
-  Close();
+  if (message.WParam == kExitRequestWParam && message.LParam == kExitRequestLParam)
+    EndAsAskedFromOutside();
 }
 
 void TMainForm::WMQueryEndSession(TMessage& message) {
-  ExitRequested = true;
-  ExitAskedFromOutside = true;
   message.Result = 1;  // the session may end
-  Close();
+  EndAsAskedFromOutside();
 }
 
-void TMainForm::WMEndSession(TMessage&) {
+void TMainForm::WMEndSession(TMessage&) { EndAsAskedFromOutside(); }
+
+void TMainForm::EndAsAskedFromOutside() {
   ExitRequested = true;
   ExitAskedFromOutside = true;
   Close();
