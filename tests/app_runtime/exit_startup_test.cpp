@@ -277,6 +277,24 @@ TEST_F(RuntimeTest, ExitWithPreferencesOpenStoresTheBookSwitchesWithoutApplying)
   }
 }
 
+// Once the program is ending no modal form comes up: Preferences asked for after an
+// exit request (a click that waited in the queue behind it) does not open, not even
+// for a moment. In a child process: the exit ends the message loop.
+TEST_F(RuntimeTest, PreferencesDoesNotOpenOnceTheProgramIsEnding) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        ScanAndApply();
+        Application.SetMainForm(main.get());
+        SendMessageA(main->Handle(), WM_USER, 98, 99);
+        bool shown = false;
+        options->OnShow = [&](TComponent*) { shown = true; };
+        main->PreferencesItem.Click();
+        std::exit(Application.Terminated() && !shown ? 0 : 1);
+      },
+      ::testing::ExitedWithCode(0), "");
+}
+
 namespace {
 
 // Another program's exit request, arriving while a box of the start-up waits for
