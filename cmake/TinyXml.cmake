@@ -88,17 +88,13 @@ foreach(tinyxml_fix IN LISTS tinyxml_fixes)
       "the lines it would change read as after the fix. Check that revision's change, "
       "then drop or update ${tinyxml_fix}.")
   endif()
-  execute_process(COMMAND ${tinyxml_git} --check "${tinyxml_fix}" WORKING_DIRECTORY "${tinyxml_stage}"
-                  RESULT_VARIABLE tinyxml_forward OUTPUT_QUIET ERROR_VARIABLE tinyxml_why)
-  if(NOT tinyxml_forward EQUAL 0)
+  # git apply makes the whole patch or nothing: no forward check is needed first.
+  execute_process(COMMAND ${tinyxml_git} "${tinyxml_fix}" WORKING_DIRECTORY "${tinyxml_stage}"
+                  RESULT_VARIABLE tinyxml_applied OUTPUT_QUIET ERROR_VARIABLE tinyxml_why)
+  if(NOT tinyxml_applied EQUAL 0)
     message(FATAL_ERROR "TinyXML fix '${tinyxml_fix_name}' does not apply to tinyxml ${tinyxml_revision}: "
       "that revision changed the lines it touches. Check the fix against it, then update ${tinyxml_fix}.\n"
       "git apply says:\n${tinyxml_why}")
-  endif()
-  execute_process(COMMAND ${tinyxml_git} "${tinyxml_fix}" WORKING_DIRECTORY "${tinyxml_stage}"
-                  RESULT_VARIABLE tinyxml_applied ERROR_VARIABLE tinyxml_why)
-  if(NOT tinyxml_applied EQUAL 0)
-    message(FATAL_ERROR "TinyXML fix '${tinyxml_fix_name}' failed on tinyxml ${tinyxml_revision}:\n${tinyxml_why}")
   endif()
 endforeach()
 # Written only when changed, so a new configure rebuilds nothing.
