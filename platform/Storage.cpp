@@ -1,6 +1,7 @@
 #include "platform/Storage.h"
 
 #include "kvutils/Kvutils_win.h"
+#include "kvutils/Kvutils_win_mini.h"
 
 #include <algorithm>
 #include <climits>
@@ -70,20 +71,9 @@ Decoded DecodeFileText(std::string& text) {
     if (c == 0) return Decoded::NotText;
     wide.push_back(c);
   }
-  text.clear();
-  if (wide.empty()) return Decoded::Text;
   if (wide.size() > INT_MAX) return Decoded::Lossy;
-  const int length = static_cast<int>(wide.size());
-  // A UTF-8 code page holds every character and takes neither the flag nor the check.
-  const bool utf8 = GetACP() == CP_UTF8;
-  const DWORD flags = utf8 ? 0 : WC_NO_BEST_FIT_CHARS;
-  BOOL lost = FALSE;
-  BOOL* check = utf8 ? nullptr : &lost;
-  int n = WideCharToMultiByte(CP_ACP, flags, wide.data(), length, nullptr, 0, nullptr, check);
-  if (n <= 0 || lost) return Decoded::Lossy;
-  text.resize(static_cast<size_t>(n));
-  n = WideCharToMultiByte(CP_ACP, flags, wide.data(), length, &text[0], n, nullptr, check);
-  return n > 0 && !lost ? Decoded::Text : Decoded::Lossy;
+  // Characters the code page cannot hold leave the file unread, never overwritten.
+  return KV_ToAnsiExact(wide, text) ? Decoded::Text : Decoded::Lossy;
 }
 
 // The whole file into `text`; 0, or the system's error code.
