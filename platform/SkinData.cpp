@@ -312,20 +312,33 @@ struct SkinEngine {
         // and hold their own window procedures, so the skin's comes first in each.
         HWND root = GetAncestor(cwp->hwnd, GA_ROOT);
         if (root && (root == cwp->hwnd || IsWindowVisible(root)) && IsProgramWindow(root)) {
-          active->Attach(root);
+          AttachGuarded(root);
         }
       }
     }
     return CallNextHookEx(hook, code, wParam, lParam);
   }
 
+  // Called back by the system: a window left in the standard look is better than an
+  // exception thrown through the system's code.
+  static void AttachGuarded(HWND root) {
+    try {
+      active->Attach(root);
+    } catch (...) {
+    }
+  }
+
   static BOOL CALLBACK AttachThreadWindow(HWND hwnd, LPARAM) {
-    if (active && IsWindowVisible(hwnd) && IsProgramWindow(hwnd)) active->Attach(hwnd);
+    if (active && IsWindowVisible(hwnd) && IsProgramWindow(hwnd)) AttachGuarded(hwnd);
     return TRUE;
   }
 
   static BOOL CALLBACK CollectChild(HWND hwnd, LPARAM list) {
-    reinterpret_cast<std::vector<HWND>*>(list)->push_back(hwnd);
+    try {
+      reinterpret_cast<std::vector<HWND>*>(list)->push_back(hwnd);
+    } catch (...) {
+      return FALSE;  // the children found so far take the skin
+    }
     return TRUE;
   }
 
