@@ -44,9 +44,6 @@ class TrsStorage {
   // counts as unreadable when it holds a character that code page lacks; so does a
   // file holding NULs that are no UTF-16.
   bool Load(std::string* error = nullptr);
-  // The last Load found a file it could not read: the storage holds none of the
-  // user's settings.
-  bool ReadFailed() const { return readFailed_; }
   DWORD LockWaitMs = 2000;
   // Writes the whole storage: to a temporary file in the same folder, then swapped
   // in, so the old file stays whole when anything fails. False with `error` set
