@@ -256,6 +256,30 @@ TEST(DownloadVersionFile, AbandonedWorkersEnd) {
   EXPECT_EQ(0, workers);
 }
 
+// A server that sends every request back to the same address: once the check is
+// given up, its download stops asking soon after, not only when the program ends.
+// Still open: the system follows the loop inside one request (no callback comes,
+// and the waiter's abort does not end it), so it asks about 230 times a second
+// until the program ends. Enable once a mend ends it.
+TEST(DownloadVersionFile, DISABLED_ARedirectLoopStopsWithItsCheck) {
+  LoopbackHttpServer server;
+  server.ServeRedirect("/loop.txt", server.Url("/loop.txt"));
+  KV_SetUpdateCheckTimeLimit(1000);
+  std::string final, message, local;
+  EXPECT_EQ(-1, KV_DownloadVersionFile("Orvane", server.Url("/loop.txt"), &final, &message, &local));
+  KV_SetUpdateCheckTimeLimit(0);
+  // Quiet once no request arrives for half a second; polled until 10 s have passed.
+  const DWORD start = GetTickCount();
+  bool quiet = false;
+  while (!quiet && GetTickCount() - start < 10000) {
+    const int hits = server.Hits("/loop.txt");
+    const DWORD since = GetTickCount();
+    while (server.Hits("/loop.txt") == hits && GetTickCount() - since < 500) Sleep(20);
+    quiet = server.Hits("/loop.txt") == hits;
+  }
+  EXPECT_TRUE(quiet) << server.Hits("/loop.txt") << " requests";
+}
+
 // True when the Internet cache has an entry for the address.
 bool CacheEntryExists(const std::string& address) {
   DWORD size = 0;
