@@ -11,6 +11,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -127,14 +128,11 @@ void RemoveFromCache(const CacheTrace& trace) {
 
 // Addresses of downloads given up while they ran. The system may still finish
 // such a download (and file it in the cache) after its worker has ended, so
-// their entries are removed again whenever a later download starts.
-// Left to the system at exit: a worker may still use them.
-std::mutex& AbandonedLock() {
-  static std::mutex* lock = new std::mutex;
-  return *lock;
-}
-std::vector<std::string>& Abandoned() {
-  static std::vector<std::string>* abandoned = new std::vector<std::string>;
+// their entries are removed again whenever a later download starts. Each
+// address once: checks given up again and again on one server add nothing.
+// GUI thread only.
+std::set<std::string>& Abandoned() {
+  static std::set<std::string>* abandoned = new std::set<std::string>;
   return *abandoned;
 }
 
@@ -156,7 +154,6 @@ bool IsHandedOut(const std::string& address) {
 
 // GUI thread, when a download starts: a file still being read stays.
 void RemoveAbandoned() {
-  std::lock_guard<std::mutex> lock(AbandonedLock());
   for (const std::string& address : Abandoned()) {
     if (!IsHandedOut(address)) DeleteCacheEntry(address);
   }
@@ -394,10 +391,7 @@ bool DownloadToCache(const std::string& address, std::string* localPath) {
   CloseHandle(thread);
   int running = DownloadJob::kRunning;
   if (!ended && job->state.compare_exchange_strong(running, DownloadJob::kAbandoned)) {
-    {
-      std::lock_guard<std::mutex> lock(AbandonedLock());
-      Abandoned().push_back(address);
-    }
+    Abandoned().insert(address);
     AbortBinding(*job);
     return false;  // the thread removes whatever it still downloads
   }
