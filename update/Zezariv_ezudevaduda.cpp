@@ -210,10 +210,16 @@ class BoundedDownload : public IBindStatusCallback, public IHttpNegotiate {
   }
 
   // IBindStatusCallback
+  // A binding that starts once the waiter has given up is refused; otherwise it is
+  // kept for the waiter. One it replaces is released only while no abort uses it.
   HRESULT STDMETHODCALLTYPE OnStartBinding(DWORD, IBinding* binding) override {
     if (binding == nullptr) return S_OK;
-    binding->AddRef();
     std::lock_guard<std::mutex> lock(job_->bindingLock);
+    if (job_->aborting || job_->state == DownloadJob::kAbandoned) {
+      aborted_ = true;
+      return E_ABORT;
+    }
+    binding->AddRef();
     if (job_->binding != nullptr) job_->binding->Release();
     job_->binding = binding;
     return S_OK;
