@@ -258,8 +258,9 @@ TEST(DownloadVersionFile, AbandonedWorkersEnd) {
 
 // A server that sends every request back to the same address: once the check is
 // given up, its download stops asking soon after, not only when the program ends.
-// Still open: the system follows the loop inside one request (no callback comes,
-// and the waiter's abort does not end it), so it asks about 230 times a second
+// Still open: the download stops at the deadline (its binding ends with E_ABORT and
+// its worker ends), but the system's Internet library goes on following the loop on
+// its own, a few hundred requests a second, with no callback left to refuse them,
 // until the program ends. Enable once a mend ends it.
 TEST(DownloadVersionFile, DISABLED_ARedirectLoopStopsWithItsCheck) {
   LoopbackHttpServer server;
