@@ -83,11 +83,21 @@ std::string DecodeText(const std::string& s) {
 
 bool IsTrimmable(unsigned char c) { return c <= ' ' || c == 127; }
 
-std::string TrimLine(const std::string& s) {
+std::string_view TrimView(std::string_view s) {
   size_t b = 0, e = s.size();
   while (b < e && IsTrimmable(s[b])) ++b;
   while (e > b && IsTrimmable(s[e - 1])) --e;
   return s.substr(b, e - b);
+}
+
+std::string TrimLine(const std::string& s) { return std::string(TrimView(s)); }
+
+// Names compared without ASCII letter case.
+bool SameName(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i)
+    if (FoldUpper(a[i]) != FoldUpper(b[i])) return false;
+  return true;
 }
 
 }  // namespace
@@ -157,12 +167,7 @@ bool TrsNameLess(const std::string& a, const std::string& b) {
   return a.size() < b.size();
 }
 
-bool TrsNameEqual(const std::string& a, const std::string& b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i)
-    if (FoldUpper(a[i]) != FoldUpper(b[i])) return false;
-  return true;
-}
+bool TrsNameEqual(const std::string& a, const std::string& b) { return SameName(a, b); }
 
 const TrsValue* TrsSection::Find(const std::string& key) const {
   for (const TrsKey& k : keys)
@@ -250,20 +255,6 @@ std::string TrsFormatValue(const TrsValue& value) {
 }
 
 namespace {
-
-std::string_view TrimView(std::string_view s) {
-  size_t b = 0, e = s.size();
-  while (b < e && IsTrimmable(s[b])) ++b;
-  while (e > b && IsTrimmable(s[e - 1])) --e;
-  return s.substr(b, e - b);
-}
-
-bool SameName(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i)
-    if (FoldUpper(a[i]) != FoldUpper(b[i])) return false;
-  return true;
-}
 
 // Names compared as TrsNameEqual compares them -> their places in a list, so that
 // reading a file of many sections, or a section of many keys, stays linear. Open
