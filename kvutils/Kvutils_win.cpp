@@ -70,3 +70,11 @@ bool KV_GetFileTimes(const char* path, FILETIME times[3]) {
   }
   return ok;
 }
+
+FARPROC KV_SystemProc(const char* dll, const char* name) {
+  char folder[MAX_PATH];
+  const UINT n = GetSystemDirectoryA(folder, MAX_PATH);
+  if (n == 0 || n >= MAX_PATH) return nullptr;
+  HMODULE module = LoadLibraryA((std::string(folder, n) + "\\" + dll).c_str());
+  return module ? GetProcAddress(module, name) : nullptr;
+}

@@ -34,4 +34,14 @@ bool KV_ReplaceFile(const std::string& source, const std::string& target);
 bool KV_GetFileTimes(const char* path, FILETIME times[3]);
 // An attribute-only handle on an existing file (caller closes it), or INVALID_HANDLE_VALUE.
 HANDLE KV_OpenFileForAttributes(const char* path, bool forWriting);
+
+// A function of the DLL of that name in the system folder (never one beside the
+// program), loaded on this first use, or null: the DLL is not brought in at start-up.
+FARPROC KV_SystemProc(const char* dll, const char* name);
+// KV_SystemProc as the function's own pointer type, through the generic function
+// pointer type, which converts to any other.
+template <class Fn>
+Fn KV_SystemFn(const char* dll, const char* name) {
+  return reinterpret_cast<Fn>(reinterpret_cast<void (*)()>(KV_SystemProc(dll, name)));
+}
 #endif

@@ -50,33 +50,18 @@ DWORD RemainingMs() {
   return left > 0 ? static_cast<DWORD>(left) : 0;
 }
 
-// A function of a system DLL, loaded from the system folder on first use: the
-// Internet libraries are not brought in before the first download.
-FARPROC SystemProc(const char* dll, const char* name) {
-  char folder[MAX_PATH];
-  const UINT n = GetSystemDirectoryA(folder, MAX_PATH);
-  if (n == 0 || n >= MAX_PATH) return nullptr;
-  HMODULE module = LoadLibraryA((std::string(folder, n) + "\\" + dll).c_str());
-  return module ? GetProcAddress(module, name) : nullptr;
-}
-
-// Through the generic function pointer type, which converts to any other.
-template <class Fn>
-Fn SystemFn(const char* dll, const char* name) {
-  return reinterpret_cast<Fn>(reinterpret_cast<void (*)()>(SystemProc(dll, name)));
-}
-
+// The Internet libraries come in with the first download, not at start-up.
 HRESULT DownloadToCacheFile(const char* address, char* buffer, DWORD size, DWORD flags,
                             IBindStatusCallback* callback) {
   using Fn = HRESULT(WINAPI*)(LPUNKNOWN, LPCSTR, LPSTR, DWORD, DWORD, LPBINDSTATUSCALLBACK);
-  static const Fn fn = SystemFn<Fn>("urlmon.dll", "URLDownloadToCacheFileA");
+  static const Fn fn = KV_SystemFn<Fn>("urlmon.dll", "URLDownloadToCacheFileA");
   return fn ? fn(nullptr, address, buffer, size, flags, callback) : E_NOTIMPL;
 }
 
 // Removes the Internet cache's entry for an address, file and all.
 void DeleteCacheEntry(const std::string& address) {
   using Fn = BOOL(WINAPI*)(LPCSTR);
-  static const Fn fn = SystemFn<Fn>("wininet.dll", "DeleteUrlCacheEntryA");
+  static const Fn fn = KV_SystemFn<Fn>("wininet.dll", "DeleteUrlCacheEntryA");
   if (fn != nullptr) fn(address.c_str());
 }
 
@@ -85,7 +70,7 @@ void DeleteCacheEntry(const std::string& address) {
 // worker, on its own, also after the check has given it up.
 void SetSystemTimeouts(DWORD ms) {
   using Fn = BOOL(WINAPI*)(HINTERNET, DWORD, LPVOID, DWORD);
-  static const Fn fn = SystemFn<Fn>("wininet.dll", "InternetSetOptionA");
+  static const Fn fn = KV_SystemFn<Fn>("wininet.dll", "InternetSetOptionA");
   static DWORD set = 0;
   if (fn == nullptr || ms == set) return;
   for (DWORD option : {INTERNET_OPTION_CONNECT_TIMEOUT, INTERNET_OPTION_SEND_TIMEOUT,
@@ -98,7 +83,7 @@ void SetSystemTimeouts(DWORD ms) {
 // Names the worker, so that it can be told apart in the process's thread list.
 void NameThisThread() {
   using Fn = HRESULT(WINAPI*)(HANDLE, PCWSTR);
-  static const Fn fn = SystemFn<Fn>("kernel32.dll", "SetThreadDescription");
+  static const Fn fn = KV_SystemFn<Fn>("kernel32.dll", "SetThreadDescription");
   if (fn != nullptr) fn(GetCurrentThread(), L"Orvane download");
 }
 
