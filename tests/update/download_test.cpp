@@ -258,10 +258,11 @@ TEST(DownloadVersionFile, AbandonedWorkersEnd) {
 
 // A server that sends every request back to the same address: once the check is
 // given up, its download stops asking soon after, not only when the program ends.
-// Still open: the download stops at the deadline (its binding ends with E_ABORT and
-// its worker ends), but the system's Internet library goes on following the loop on
-// its own, a few hundred requests a second, with no callback left to refuse them,
-// until the program ends. Enable once a mend ends it.
+// Disabled because it fails under Wine: the download stops at the deadline (its
+// binding ends with E_ABORT and its worker ends), but Wine's Internet library follows
+// redirects inside one request, with no redirect notice to refuse and no limit, and
+// goes on a few hundred requests a second until the program ends. Not yet run on
+// Windows, where a redirect is announced to the callback, which refuses it.
 TEST(DownloadVersionFile, DISABLED_ARedirectLoopStopsWithItsCheck) {
   LoopbackHttpServer server;
   server.ServeRedirect("/loop.txt", server.Url("/loop.txt"));
