@@ -47,6 +47,10 @@ std::string KV_GetSpecialFolderPath(int csidl, const std::string& suffix);
 // Null restores the shell's lookup.
 using KV_SpecialFolderLookup = std::string (*)(int csidl);
 void KV_SetSpecialFolderLookup(KV_SpecialFolderLookup lookup);
+// Seam for tests: the shell's wide lookup behind the default one, which turns its
+// answer into the ANSI form. Null restores the shell's.
+using KV_WideSpecialFolderLookup = std::wstring (*)(int csidl);
+void KV_SetWideSpecialFolderLookup(KV_WideSpecialFolderLookup lookup);
 
 // ---- Configuration folder ------------------------------------------------
 

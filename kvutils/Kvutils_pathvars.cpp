@@ -11,16 +11,25 @@
 
 namespace {
 
-std::string ShellFolderPath(int csidl) {
+std::wstring WideShellFolderPath(int csidl) {
   PIDLIST_ABSOLUTE items = nullptr;
   if (FAILED(SHGetSpecialFolderLocation(nullptr, csidl, &items)) || items == nullptr) {
-    return std::string();
+    return std::wstring();
   }
-  char path[MAX_PATH + 1] = {};
-  const BOOL ok = SHGetPathFromIDListA(items, path);
+  wchar_t path[MAX_PATH + 1] = {};
+  const BOOL ok = SHGetPathFromIDListW(items, path);
   CoTaskMemFree(items);
-  path[MAX_PATH] = '\0';
-  return ok ? std::string(path) : std::string();
+  path[MAX_PATH] = L'\0';
+  return ok ? std::wstring(path) : std::wstring();
+}
+
+KV_WideSpecialFolderLookup g_wideFolderLookup = WideShellFolderPath;
+
+// Asked wide, so a profile named outside the code page gives its short name
+// rather than '?'; a folder with neither form counts as one without a path.
+std::string ShellFolderPath(int csidl) {
+  std::string ansi;
+  return KV_AnsiPathOf(g_wideFolderLookup(csidl), ansi) ? ansi : std::string();
 }
 
 KV_SpecialFolderLookup g_folderLookup = ShellFolderPath;
@@ -53,6 +62,10 @@ const FolderRow kFolderRows[] = {
 
 void KV_SetSpecialFolderLookup(KV_SpecialFolderLookup lookup) {
   g_folderLookup = lookup != nullptr ? lookup : ShellFolderPath;
+}
+
+void KV_SetWideSpecialFolderLookup(KV_WideSpecialFolderLookup lookup) {
+  g_wideFolderLookup = lookup != nullptr ? lookup : WideShellFolderPath;
 }
 
 std::string KV_GetSpecialFolderPath(int csidl, const std::string& suffix) {

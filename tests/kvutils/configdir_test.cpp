@@ -24,6 +24,10 @@ int g_osMajor = 6;
 int FakeOsMajor() { return g_osMajor; }
 std::string g_module;
 std::string FakeModule() { return g_module; }
+std::wstring g_wideDocuments;
+std::wstring WideDocuments(int csidl) {
+  return csidl == CSIDL_PERSONAL ? g_wideDocuments : std::wstring();
+}
 
 // A program folder below a fake Program Files, a fake documents folder and profile.
 class ConfigDir : public ::testing::Test {
@@ -50,6 +54,7 @@ class ConfigDir : public ::testing::Test {
   }
   void TearDown() override {
     KV_SetSpecialFolderLookup(nullptr);
+    KV_SetWideSpecialFolderLookup(nullptr);
     KV_SetOsMajorVersionQuery(nullptr);
     KV_SetModuleFileNameQuery(nullptr);
     if (!savedAppData.empty()) SetEnvironmentVariableA("APPDATA", savedAppData.c_str());
@@ -100,6 +105,28 @@ TEST_F(ConfigDir, DefaultIsDocumentsSubFolderCreated) {
   EXPECT_TRUE(ok);
   EXPECT_FALSE(portable);
   EXPECT_TRUE(IsFolder(defaultFolder));
+}
+
+// A user profile named outside the code page: the documents folder is reached by
+// its short name, not one with '?' that leads nowhere, and the configuration folder
+// is made below it. A folder with neither form counts as one without a path.
+TEST_F(ConfigDir, DocumentsOutsideTheCodePageUsedByItsShortName) {
+  const std::wstring wide = Widen(temp.Path()) + L"\\\x0414\x043c\x0438\x0442\x0440\x0438\x0439";
+  ASSERT_TRUE(CreateDirectoryW(wide.c_str(), nullptr));
+  g_wideDocuments = wide;
+  KV_SetSpecialFolderLookup(nullptr);  // the real lookup, over the wide seam
+  KV_SetWideSpecialFolderLookup(WideDocuments);
+  bool ok = false;
+  const std::string folder = Resolve(&ok);
+  EXPECT_TRUE(ok) << folder;
+  EXPECT_EQ(folder.find('?'), std::string::npos) << folder;
+  ASSERT_TRUE(WriteFileBytes(folder + "probe.txt", "x"));
+  EXPECT_NE(GetFileAttributesW((wide + L"\\Veldmark\\Orvane\\probe.txt").c_str()),
+            INVALID_FILE_ATTRIBUTES)
+      << folder;
+
+  g_wideDocuments = L"C:\\no such folder \x0414";
+  EXPECT_EQ(KV_GetSpecialFolderPath(CSIDL_PERSONAL, "\\a"), "\\a");
 }
 
 TEST_F(ConfigDir, OlderWindowsUsesProgramFolderElseFallback) {
