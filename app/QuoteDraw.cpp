@@ -36,11 +36,33 @@ std::string TrimAtOrBelowSpace(const std::string& text) {
   return text.substr(b, e - b);
 }
 
-std::string CleanQuoteEscapes(std::string text) {
+namespace {
+
+unsigned ResolvedCodePage(unsigned codePage) { return codePage == CP_ACP ? GetACP() : codePage; }
+
+bool IsDoubleBytePage(unsigned page) {
+  CPINFO info;
+  return GetCPInfo(page, &info) && info.MaxCharSize == 2;
+}
+
+}  // namespace
+
+std::string CleanQuoteEscapes(std::string text, unsigned codePage) {
+  // A NUL byte would end the text for the edit and the clipboard: it shows as a blank.
+  std::replace(text.begin(), text.end(), '\0', ' ');
+  // The second byte of a double-byte character may be 0x5C, which is no backslash:
+  // it waits out the escape clean-up as a NUL (none is left in the text).
+  const unsigned page = ResolvedCodePage(codePage);
+  const bool doubleByte = IsDoubleBytePage(page);
+  if (doubleByte) {
+    for (size_t i = 0; i + 1 < text.size(); ++i) {
+      if (IsDBCSLeadByteEx(page, static_cast<BYTE>(text[i])) && text[++i] == '\\') text[i] = '\0';
+    }
+  }
   KV_ReplaceAll(text, "\\n", "\r\n", true);
   KV_ReplaceAll(text, "\\t", "   ", true);
   KV_ReplaceAll(text, "\\\\", "\\", false);
-  std::replace(text.begin(), text.end(), '\0', ' ');
+  if (doubleByte) std::replace(text.begin(), text.end(), '\0', '\\');
   return TrimAtOrBelowSpace(text);
 }
 
@@ -66,7 +88,7 @@ size_t FirstVisible(std::string_view stored, size_t from) {
 // The last character boundary at or before `pos`, so that no character is cut in two.
 size_t CharBoundaryAtOrBefore(const std::string& text, size_t pos, unsigned codePage) {
   if (pos >= text.size()) return pos;
-  const unsigned page = codePage == CP_ACP ? GetACP() : codePage;
+  const unsigned page = ResolvedCodePage(codePage);
   if (page == CP_UTF8) {
     while (pos > 0 && (static_cast<unsigned char>(text[pos]) & 0xC0) == 0x80) --pos;  // a continuation byte
     return pos;
@@ -110,5 +132,5 @@ std::string CleanStoredQuote(std::string_view stored, size_t limit, unsigned cod
   // An escape is not split: its backslash alone would show.
   if (!window.empty() && window.back() == '\\') window = stored.substr(begin, window.size() + 1);
   const bool leftOut = FirstVisible(stored, begin + window.size()) < stored.size();
-  return Cut(CleanQuoteEscapes(std::string(window)), limit, codePage, leftOut);
+  return Cut(CleanQuoteEscapes(std::string(window), codePage), limit, codePage, leftOut);
 }

@@ -27,8 +27,9 @@ std::string TrimAtOrBelowSpace(const std::string& text);
 // Stored escapes to display text: backslash-n (not after a backslash) to CR LF,
 // backslash-t (not after a backslash) to three blanks, then a doubled backslash to
 // one; a NUL byte (which would end the text for the edit and the clipboard) to a
-// blank; the result trimmed as TrimAtOrBelowSpace does.
-std::string CleanQuoteEscapes(std::string text);
+// blank; the result trimmed as TrimAtOrBelowSpace does. In a double-byte code page
+// the second byte of a character is never taken for a backslash.
+std::string CleanQuoteEscapes(std::string text, unsigned codePage = 0 /* CP_ACP */);
 
 // The most of one quote that is kept as the quote on display, copied and pasted:
 // far above any real quote, it only bounds a runaway book line.

@@ -122,6 +122,34 @@ TEST(QuoteDraw, EscapeCleanUp) {
   EXPECT_EQ("before NUL after NUL", CleanStoredQuote(std::string("before NUL\0after NUL\0", 21)));
 }
 
+TEST(QuoteDraw, EscapeCleanUpLeavesSecondByteOfDoubleByteCharacters) {
+  // Shift-JIS 0x95 0x5C is one character whose second byte is a backslash; 0x88 0x9F
+  // is one whose second byte may also lead a character. In Windows-1252 the same
+  // bytes are single characters and 0x5C is a backslash.
+  const struct {
+    unsigned codePage;
+    const char* stored;
+    const char* shown;
+  } cases[] = {
+      {932, "\x95\x5cnx", "\x95\x5cnx"},
+      {932, "\x95\x5ctx", "\x95\x5ctx"},
+      {932, "\x95\x5c\\x", "\x95\x5c\\x"},
+      {932, "\x95\x5c\\\\", "\x95\x5c\\"},
+      {932, "\x95\x5c\\n\x95\x5c\\t\x95\x5c", "\x95\x5c\r\n\x95\x5c   \x95\x5c"},
+      {932, "\x88\x9f\x95\x5cn", "\x88\x9f\x95\x5cn"},
+      {932, "a\\nb\\\\nc\\td", "a\r\nb\\nc   d"},
+      {1252, "\x95\x5cnx", "\x95\r\nx"},
+      {1252, "\x95\x5ctx", "\x95   x"},
+      {1252, "\x95\x5c\\x", "\x95\\x"},
+      {1252, "\x95\x5c\\n", "\x95\\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.codePage << " " << ::testing::PrintToString(std::string(c.stored)));
+    EXPECT_EQ(c.shown, CleanQuoteEscapes(c.stored, c.codePage));
+    EXPECT_EQ(c.shown, CleanStoredQuote(c.stored, kQuoteTextLimit, c.codePage));
+  }
+}
+
 TEST(QuoteDraw, LongQuoteIsCutNearTheLimitWithAMark) {
   const size_t limit = 100;
   const std::string mark = kCutQuoteMark;
