@@ -8,6 +8,7 @@
 #include "kvutils/Kvutils_win.h"
 #include "kvutils/Kvutils_win_mini.h"
 #include "file_checks.h"
+#include "tests/support/WideProgramFolder.h"
 
 namespace {
 
@@ -208,24 +209,23 @@ TEST(AnsiNames, OnlyExactRoundTripsCount) {
   }
 }
 
-std::wstring g_wideModule;
-std::wstring WideFakeModule() { return g_wideModule; }
-
 // A program folder whose name is outside the code page is used by its short
 // name; one that has none (here: no such folder) is reported unusable.
 TEST(ExeDirectory, FolderOutsideTheCodePageIsUsedByItsShortName) {
   TempFolder temp;
-  const std::wstring folder = Widen(temp.Path()) + L"\\pf dir \x03a9\x00e9";
-  ASSERT_TRUE(CreateDirectoryW(folder.c_str(), nullptr));
-  ASSERT_TRUE(WriteWideFile(folder + L"\\Orvane.exe", "MZ"));
-  g_wideModule = folder + L"\\Orvane.exe";
-  KV_SetWideModuleFileNameQuery(WideFakeModule);
-  const std::string found = KV_GetExeDirectory("Books");
-  const bool usable = KV_ExeDirectoryUsable();
-  g_wideModule = L"C:\\no such folder \x03a9\\Orvane.exe";
-  const std::string missing = KV_GetExeDirectory();
-  const bool missingUsable = KV_ExeDirectoryUsable();
-  KV_SetWideModuleFileNameQuery(nullptr);
+  std::string found, missing;
+  bool usable = false, missingUsable = true;
+  std::wstring folder;
+  {
+    WideProgramFolder program(temp);
+    ASSERT_TRUE(program.Made());
+    folder = program.Folder();
+    found = KV_GetExeDirectory("Books");
+    usable = KV_ExeDirectoryUsable();
+    WideProgramFolder::Report(L"C:\\no such folder \x03a9\\Orvane.exe");
+    missing = KV_GetExeDirectory();
+    missingUsable = KV_ExeDirectoryUsable();
+  }
 
   EXPECT_TRUE(usable);
   ASSERT_TRUE(KV_CreateDirectories(found)) << found;

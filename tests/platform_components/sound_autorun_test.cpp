@@ -11,6 +11,7 @@
 #include "platform/Seams.h"
 #include "platform/WavPlayer.h"
 #include "tests/support/TempFolder.h"
+#include "tests/support/WideProgramFolder.h"
 
 namespace {
 
@@ -145,22 +146,16 @@ TEST(AppAutoRun, WritesDeletesAndNeverRewritesTheRunValue) {
   EXPECT_TRUE(autoRun.SetAutoRun(false)) << "already off: nothing to do";
 }
 
-namespace {
-std::wstring g_wideExe;
-std::wstring WideExe() { return g_wideExe; }
-}  // namespace
-
 // From a folder named outside the code page the Run value names the program by a
 // path that starts it: the folder's short name, not one with '?' in it.
 TEST(AppAutoRun, ProgramInAFolderNamedOutsideTheCodePage) {
   TempFolder temp;
-  const std::wstring folder = Widen(temp.Path()) + L"\\pf dir \x03a9\x00e9";
-  ASSERT_TRUE(CreateDirectoryW(folder.c_str(), nullptr));
-  ASSERT_TRUE(WriteWideFile(folder + L"\\Orvane.exe", "MZ"));
-  g_wideExe = folder + L"\\Orvane.exe";
-  KV_SetWideModuleFileNameQuery(WideExe);
-  const std::string command = TacAppAutoRun("Orvane").CommandLine();
-  KV_SetWideModuleFileNameQuery(nullptr);
+  std::string command;
+  {
+    WideProgramFolder program(temp);
+    ASSERT_TRUE(program.Made());
+    command = TacAppAutoRun("Orvane").CommandLine();
+  }
   ASSERT_EQ(command.rfind("\"", 0), 0u) << command;
   const std::string path = command.substr(1, command.find('"', 1) - 1);
   EXPECT_EQ(lstrcmpiA(path.substr(path.size() - 11).c_str(), "\\Orvane.exe"), 0) << path;
