@@ -43,6 +43,10 @@ class CheckDeadline {
   CheckDeadline& operator=(const CheckDeadline&) = delete;
 };
 
+KV_UpdateCheckStopFn g_stopWanted = nullptr;
+
+bool StopWanted() { return g_stopWanted != nullptr && g_stopWanted(); }
+
 bool Passed(DWORD deadline) { return static_cast<LONG>(deadline - GetTickCount()) <= 0; }
 
 DWORD RemainingMs() {
@@ -350,15 +354,24 @@ DWORD WINAPI DownloadThread(void* parameter) {
 
 // Waits for the handle until the timeout, answering messages that other threads
 // send meanwhile (as a download on this thread would) but leaving posted ones
-// queued. True when the handle was signalled.
+// queued. False when the handle was not signalled: the timeout passed, or the
+// stop hook asked for the end meanwhile (a sent exit request is answered here; a
+// posted one is for the hook to look for, every 50 ms).
 bool WaitAnsweringSentMessages(HANDLE handle, DWORD timeoutMs) {
+  const DWORD kStopPollMs = 50;
   const DWORD start = GetTickCount();
   for (;;) {
+    if (StopWanted()) return false;
     const DWORD elapsed = GetTickCount() - start;
     const DWORD left = elapsed < timeoutMs ? timeoutMs - elapsed : 0;
-    const DWORD r = MsgWaitForMultipleObjects(1, &handle, FALSE, left, QS_SENDMESSAGE);
+    const DWORD r = MsgWaitForMultipleObjects(1, &handle, FALSE, left < kStopPollMs ? left : kStopPollMs,
+                                              QS_SENDMESSAGE);
     if (r == WAIT_OBJECT_0) return true;
-    if (r != WAIT_OBJECT_0 + 1 || left == 0) return false;
+    if (r == WAIT_TIMEOUT) {
+      if (left == 0) return false;
+      continue;
+    }
+    if (r != WAIT_OBJECT_0 + 1) return false;
     MSG msg;
     PeekMessageA(&msg, nullptr, 0, 0, PM_NOREMOVE | PM_QS_SENDMESSAGE);
   }
@@ -368,7 +381,7 @@ bool WaitAnsweringSentMessages(HANDLE handle, DWORD timeoutMs) {
 // cache file's path on success, which ForgetDownload removes again.
 bool DownloadToCache(const std::string& address, std::string* localPath) {
   const DWORD remaining = RemainingMs();
-  if (remaining == 0) return false;
+  if (remaining == 0 || StopWanted()) return false;
   SetSystemTimeouts(g_timeLimitMs);
   RemoveAbandoned();
   const auto job = std::make_shared<DownloadJob>(address, g_deadline);
@@ -406,6 +419,8 @@ std::string RedirectNote(const std::string& finalAddress, const std::string& add
 }
 
 }  // namespace
+
+void KV_SetUpdateCheckStop(KV_UpdateCheckStopFn fn) { g_stopWanted = fn; }
 
 void KV_SetUpdateCheckTimeLimit(unsigned milliseconds) {
   g_timeLimitMs = milliseconds != 0 ? milliseconds : kDefaultTimeLimitMs;

@@ -78,4 +78,10 @@ int KV_DownloadWhatsNew(std::string name, std::string address, std::string whats
 // cache on its own. A body past 16 MiB (one that never ends) is a failed
 // download; callers cut what they read at their own, far smaller, maximum.
 void KV_SetUpdateCheckTimeLimit(unsigned milliseconds);
+
+// Asked while a download runs (after every message the wait answers, and at least
+// every 50 ms) and before each download starts: true gives the whole check up at
+// once, as at its deadline (the program is ending). Null (the default): never.
+using KV_UpdateCheckStopFn = bool (*)();
+void KV_SetUpdateCheckStop(KV_UpdateCheckStopFn fn);
 #endif
