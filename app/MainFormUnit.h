@@ -95,6 +95,10 @@ class TMainForm : public TForm {
   // end of the session): nothing may then wait for the user, so a failed save is
   // not reported. Only the user's own Exit reports it.
   bool ExitAskedFromOutside = false;
+  // Set once an exit has saved the settings and released the hotkeys: the program is
+  // ending, and a further request (a second message, the session's end after its
+  // query) saves nothing again.
+  bool ExitCarriedOut = false;
   // Set by LoadOptions when the settings file exists but could not be read: the
   // program runs on the defaults, and nothing outside it follows them (no Run value
   // written or removed, no update check at start-up); the file is kept.
@@ -246,6 +250,8 @@ class TMainForm : public TForm {
   void CheckForUpdates(std::string switches);
   // Carries out a close or exit request still waiting in the queue for this window.
   void TakeWaitingExitRequest();
+  // TakeWaitingExitRequest, then whether the program is ending.
+  bool EndingNow();
 
   // ---- Pop-up timers ----------------------------------------------------------
   void ArmAutoPopUpTimer();

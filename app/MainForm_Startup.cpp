@@ -14,6 +14,7 @@
 #include "platform/Seams.h"
 #include "resources/resource.h"
 #include "update/Kvutils_vmu.h"
+#include "update/Zezariv_ezudevaduda.h"
 
 namespace {
 
@@ -47,10 +48,12 @@ std::string UserQuotesFileText(const std::string& path) {
 // request posted while the check downloaded still waits in the queue (the check
 // answers only sent messages meanwhile): it is carried out first, so that no
 // window comes up only to go again.
-bool UpdateReportWanted() {
-  if (MainForm) MainForm->TakeWaitingExitRequest();
-  return !Application.Terminated();
-}
+bool UpdateReportWanted() { return !(MainForm ? MainForm->EndingNow() : Application.Terminated()); }
+
+// A download of the update check gives up as soon as the program is asked to end:
+// by a sent request, answered while the download waits, or by a posted one, which
+// is looked for in the queue and carried out here. Nothing waits for the network.
+bool UpdateCheckStopWanted() { return !UpdateReportWanted(); }
 
 }  // namespace
 
@@ -105,10 +108,12 @@ void TMainForm::ConstructProgram() {
 void TMainForm::DoStartUp() {
   // A box of the start-up (a settings file, book, sound or program folder that cannot
   // be used) waits for its answer in a loop of its own, where an exit request may end
-  // the program: from then on the start-up goes no further, so no window comes up
-  // and no check starts.
-  const auto ending = [] { return Application.Terminated(); };
-  if (StartUpDone || ending()) return;
+  // the program; another program may post one before the start-up is through. From
+  // then on the start-up goes no further, so no window comes up and no check starts.
+  // A waiting request is carried out only once the settings are loaded: its save
+  // would otherwise write the defaults over them.
+  if (StartUpDone || Application.Terminated()) return;
+  const auto ending = [this] { return EndingNow(); };
   TotalQuoteCount = 0;
   LoadOptions();
   MarkStartUpStep("settings loaded");
@@ -129,11 +134,13 @@ void TMainForm::DoStartUp() {
     MarkStartUpStep("welcome text shown");
   }
   StartUpDone = true;
+  if (ending()) return;
   if (OptionsForm->CheckBoxShowQuoteOnStart.Checked() && TotalQuoteCount > 0) {
     PickRandomQuote();
     ShowPopUp();
     MarkStartUpStep("quote shown");
   }
+  if (ending()) return;
   // On the defaults of an unread settings file the program does not go to the network.
   if (OptionsForm->CheckBoxCheckUpdates.Checked() && !SettingsUnread) {
     CheckForUpdates("-shownew -nothingexit -dontoffervmupdaterpage -silenterror");
@@ -189,6 +196,7 @@ void TMainForm::FormCloseQuery(TComponent*, bool& canClose) {
     canClose = false;
     return;
   }
+  if (ExitCarriedOut) return;  // saved once; the program is ending
   // An options dialog still open keeps what it holds: its book switches are stored
   // for the save. Nothing is applied while the program ends (no sound file loaded,
   // no quote laid out, no hotkey or Run value touched).
@@ -199,6 +207,7 @@ void TMainForm::FormCloseQuery(TComponent*, bool& canClose) {
   } catch (...) {
   }
   UnregisterHotKeys();
+  ExitCarriedOut = true;
   canClose = true;
 }
 
@@ -206,6 +215,7 @@ void TMainForm::ItemCheckForUpdatesClick(TComponent*) { CheckForUpdates("-show")
 
 void TMainForm::CheckForUpdates(std::string switches) {
   KV_SetUpdateReportGate(UpdateReportWanted);
+  KV_SetUpdateCheckStop(UpdateCheckStopWanted);
   UpdateCalls().RunCheck(DisplayName, Handle(), ProgramFolder, "", switches, "a", false);
 }
 
@@ -215,6 +225,11 @@ void TMainForm::TakeWaitingExitRequest() {
   for (UINT message : {static_cast<UINT>(WM_CLOSE), static_cast<UINT>(WM_USER)}) {
     while (PeekMessageA(&msg, Handle(), message, message, PM_REMOVE)) DispatchMessageA(&msg);
   }
+}
+
+bool TMainForm::EndingNow() {
+  TakeWaitingExitRequest();
+  return Application.Terminated();
 }
 
 TUpdateCalls& UpdateCalls() {

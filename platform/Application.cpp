@@ -158,6 +158,12 @@ void TApplication::HandleException(const std::exception* e) {
     }
 }
 
+LRESULT TApplication::ForwardClose(WPARAM wParam, LPARAM lParam) {
+    HWND main = mainForm_ ? mainForm_->Handle() : nullptr;
+    if (main && IsWindow(main)) return SendMessageA(main, WM_CLOSE, wParam, lParam);
+    return 0;
+}
+
 LRESULT CALLBACK TApplication::AppWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     LRESULT menuResult = 0;
     if (TPopupMenu::MenuMessage(msg, wParam, lParam, menuResult)) return menuResult;
@@ -166,5 +172,9 @@ LRESULT CALLBACK TApplication::AppWindowProc(HWND hwnd, UINT msg, WPARAM wParam,
         Application.Guard([&] { handled = TTimer::DispatchTimer(hwnd, wParam); });
         if (handled) return 0;
     }
+    // Another program's close (a task killer closes every top-level window of the
+    // process) is the main form's to judge: left to the system, it would destroy this
+    // window and every form it owns, and the program would run on with none.
+    if (msg == WM_CLOSE) return Application.ForwardClose(wParam, lParam);
     return DefWindowProcA(hwnd, msg, wParam, lParam);
 }

@@ -74,6 +74,10 @@ public:
     // Processes one message as the loop would (translate + dispatch); used by modal loops.
     void DispatchOne(MSG& msg);
 
+    // A WM_CLOSE that reached one of the program's hidden windows goes to the main
+    // form, as if it had been sent there; those windows themselves stay.
+    LRESULT ForwardClose(WPARAM wParam, LPARAM lParam);
+
 private:
     static LRESULT CALLBACK AppWindowProc(HWND, UINT, WPARAM, LPARAM);
     HWND handle_ = nullptr;

@@ -183,6 +183,9 @@ LRESULT TacTrayIcon::HandleMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
     }
     return 0;
   }
+  // Closed from outside (a task killer closes every top-level window): the form
+  // judges the close, and the icon's window stays with the icon.
+  if (msg == WM_CLOSE) return Application.ForwardClose(wParam, lParam);
   if (taskbarCreated_ && msg == taskbarCreated_) {
     added_ = false;
     AddIcon();

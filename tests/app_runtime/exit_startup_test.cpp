@@ -58,6 +58,62 @@ TEST_F(RuntimeTest, SessionEndAnswersOneAndSavesWithoutAsking) {
   EXPECT_TRUE(messageBoxes.empty());
 }
 
+// Once the program is ending, a further request saves nothing again: the session's
+// end after its query, a second exit request, Exit after an exit request. The file
+// removed after the first save must stay away.
+TEST_F(RuntimeTest, ASecondExitRequestSavesNothingAgain) {
+  ScanAndApply();
+  const std::string ini = folder + "Orvane.ini";
+  const struct {
+    const char* name;
+    UINT first, then;  // 0: the Exit item of the tray menu
+    WPARAM firstW, thenW;
+    LPARAM firstL, thenL;
+  } pairs[] = {
+      {"session end", WM_QUERYENDSESSION, WM_ENDSESSION, 0, TRUE, ENDSESSION_LOGOFF, ENDSESSION_LOGOFF},
+      {"two exit requests", WM_USER, WM_CLOSE, 98, 98, 99, 99},
+      {"exit request, then Exit", WM_USER, 0, 98, 0, 99, 0},
+  };
+  for (const auto& p : pairs) {
+    SCOPED_TRACE(p.name);
+    main->ExitRequested = false;
+    main->ExitCarriedOut = false;
+    SendMessageA(main->Handle(), p.first, p.firstW, p.firstL);
+    ASSERT_NE(ReadFileBytes(ini).find("[OptionsForm.rsPropSaver1]"), std::string::npos);
+    ASSERT_TRUE(DeleteFileA(ini.c_str()));
+    if (p.then == 0) main->ExitItem2.Click();
+    else SendMessageA(main->Handle(), p.then, p.thenW, p.thenL);
+    EXPECT_EQ(GetFileAttributesA(ini.c_str()), INVALID_FILE_ATTRIBUTES) << "saved a second time";
+  }
+}
+
+// The program's hidden windows (the application's, the tray icon's) are closed from
+// outside by a task killer, which closes every top-level window of a process: they
+// stay, and the close is the main form's, which only hides the window to the tray.
+// In a child process: a window the close destroyed would be gone for every later test.
+TEST_F(RuntimeTest, ACloseOfTheHiddenWindowsIsTheMainForms) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        ScanAndApply();
+        main->ShowPopUp();
+        Application.SetMainForm(main.get());
+        const HWND app = Application.Handle();
+        const HWND tray = main->acTrayIcon.Handle();
+        for (HWND w : {app, tray}) SendMessageA(w, WM_CLOSE, 0, 0);
+        std::string faults;
+        if (!tray) faults += "no tray icon window\n";
+        if (!IsWindow(app)) faults += "the application window is gone\n";
+        if (!IsWindow(tray)) faults += "the tray icon window is gone\n";
+        if (!IsWindow(main->Handle())) faults += "the quote window is gone\n";
+        if (!main->IsHiddenInTray()) faults += "not hidden to the tray\n";
+        if (main->ExitRequested || Application.Terminated()) faults += "the program ends\n";
+        std::fprintf(stderr, "%s", faults.c_str());
+        std::exit(faults.empty() ? 0 : 1);
+      },
+      ::testing::ExitedWithCode(0), "");
+}
+
 // A settings file that cannot be saved is kept as it is and the exit goes on. Only
 // the user's own Exit reports the failure: an exit asked by another program or by
 // the end of the session waits for nobody.
@@ -81,6 +137,7 @@ TEST_F(RuntimeTest, FailedSaveIsReportedOnlyOnTheUsersOwnExit) {
       SCOPED_TRACE(std::string(t.name) + " kind " + std::to_string(kind));
       main->ExitRequested = false;
       main->ExitAskedFromOutside = false;
+      main->ExitCarriedOut = false;
       main->RegisterHotKeys();
       messageBoxes.clear();
       HANDLE lock = INVALID_HANDLE_VALUE;
@@ -349,6 +406,43 @@ TEST_F(RuntimeTest, ExitRequestDuringAStartUpBoxEndsTheStartUp) {
         },
         ::testing::ExitedWithCode(0), "");
   }
+}
+
+// Another program posts its exit request as soon as the window exists, before the
+// start-up is through: once the settings are loaded (and not before, or the save
+// would write the defaults over them) the request is carried out, so no quote comes
+// up and no update check starts. In a child process: the exit ends the message loop.
+TEST_F(RuntimeTest, ExitRequestPostedEarlyEndsTheStartUp) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        AddBook("Wisdom", {"alpha", "beta"});
+        WriteFileBytes(folder + "Orvane.ini",
+                       "[OptionsForm.rsPropSaver1]\r\nCheckBoxFirstUse.Checked=\"False\"\r\n"
+                       "CheckBoxShowQuoteOnStart.Checked=\"True\"\r\n"
+                       "CheckBoxCheckUpdates.Checked=\"True\"\r\n"
+                       "acNumberEditPopUpMinutes.Value=17\r\n\r\n");
+        int checks = 0;
+        UpdateCalls().RunCheck = [&](std::string, HWND, std::string, std::string, std::string,
+                                     std::string, bool) {
+          ++checks;
+          return false;
+        };
+        Application.SetMainForm(main.get());
+        PostMessageA(main->Handle(), WM_USER, 98, 99);
+        main->DoStartUp();
+        std::string faults;
+        if (!main->ExitRequested || !Application.Terminated()) faults += "the program goes on\n";
+        if (IsWindowVisible(main->Handle())) faults += "window shown\n";
+        if (!main->QuoteText.empty()) faults += "quote picked: " + main->QuoteText + "\n";
+        if (checks) faults += "update check started\n";
+        const std::string ini = ReadFileBytes(folder + "Orvane.ini");
+        if (ini.find("acNumberEditPopUpMinutes.Value=17") == std::string::npos)
+          faults += "the user's settings not kept:\n" + ini;
+        std::fprintf(stderr, "%s", faults.c_str());
+        std::exit(faults.empty() ? 0 : 1);
+      },
+      ::testing::ExitedWithCode(0), "");
 }
 
 namespace {

@@ -219,29 +219,144 @@ TEST_F(ProgramTest, RunsFromTheTrayPastesSavesAndRestarts) {
   EXPECT_EQ(orvane.WaitExit(30000), 0u);
 }
 
-// The start-up update check asks a server that accepts and never answers. An exit
-// request posted meanwhile is carried out once the check gives up at its deadline
-// (30 s for the whole check), and the settings are saved.
-TEST_F(ProgramTest, ExitRequestDuringAStalledStartUpCheckEndsTheProgram) {
-  const DWORD kCheckDeadlineMs = 30000;
-  const DWORD kMarginMs = 15000;
+// The update check asks a server that accepts and never answers (or trickles),
+// at start-up or chosen from the tray menu, and the program is asked to end in
+// each way there is: it ends at once, long before the check's deadline (30 s for
+// the whole check), and saves its settings.
+TEST_F(ProgramTest, ExitRequestDuringAStalledUpdateCheckEndsTheProgramAtOnce) {
+  enum Road { kPostedUser, kSentClose, kSessionEnd, kTrayExit };
+  const struct {
+    const char* name;
+    Road road;
+    bool fromMenu;  // the check chosen from the tray menu, else the start-up's
+    bool trickle;   // else a stall
+  } cases[] = {
+      {"posted WM_USER 98/99", kPostedUser, false, false},
+      {"sent WM_CLOSE 98/99", kSentClose, false, false},
+      {"the session's end", kSessionEnd, false, false},
+      {"Exit from the tray menu", kTrayExit, false, false},
+      {"posted WM_USER 98/99, trickled check from the menu", kPostedUser, true, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    LoopbackHttpServer server;
+    if (c.trickle) server.ServeTrickle("/version.txt", 500);
+    else server.ServeStalled("/version.txt");
+    WriteFileBytes(folder + "Orvane.vmupdate",
+                   "<WebPage>http://127.0.0.1/</WebPage>\r\n<Version>1.0</Version>\r\n"
+                   "<VersionFileRemote>" + server.Url("/version.txt") + "</VersionFileRemote>\r\n");
+    DeleteFileA((folder + "Orvane.ini").c_str());
+    WriteSettings(!c.fromMenu);
+    HWND form = nullptr;
+    if (c.fromMenu) {
+      form = StartOrvane();
+      ASSERT_TRUE(form) << "Orvane did not start";
+      ASSERT_TRUE(OpenTrayMenu()) << "no tray menu";
+      for (int i = 0; i < 5; ++i) PressShortcut(VK_DOWN);  // "Check for Updates"
+      PressShortcut(VK_RETURN);
+    } else {
+      ASSERT_TRUE(orvane.Start("\"" + exe + "\"", folder)) << "error " << orvane.LastError();
+    }
+    ASSERT_TRUE(PumpUntil([&] { return server.Hits("/version.txt") > 0; }, 60000))
+        << "the check never asked";
+    form = WindowOf(orvane.Pid(), "OrvaneForm");
+    ASSERT_TRUE(form);
+    if (c.road == kTrayExit) {
+      ASSERT_TRUE(OpenTrayMenu()) << "no tray menu during the check";
+    }
+    const DWORD asked = GetTickCount();
+    DWORD_PTR answer = 0;
+    switch (c.road) {
+      case kPostedUser: ASSERT_TRUE(PostMessageA(form, WM_USER, 98, 99)); break;
+      case kSentClose: SendMessageTimeoutA(form, WM_CLOSE, 98, 99, SMTO_NORMAL, 5000, &answer); break;
+      case kSessionEnd:
+        SendMessageTimeoutA(form, WM_QUERYENDSESSION, 0, ENDSESSION_LOGOFF, SMTO_NORMAL, 5000, &answer);
+        SendMessageTimeoutA(form, WM_ENDSESSION, TRUE, ENDSESSION_LOGOFF, SMTO_NORMAL, 5000, &answer);
+        break;
+      case kTrayExit: PressShortcut('E'); break;  // "&Exit"
+    }
+    EXPECT_EQ(orvane.WaitExit(10000), 0u)
+        << "still running " << (GetTickCount() - asked) / 1000 << " s after the request";
+    std::printf("[ %s ] ended %lu ms after the request\n", c.name,
+                static_cast<unsigned long>(GetTickCount() - asked));
+    EXPECT_NE(ReadFileBytes(folder + "Orvane.ini").find("[MainForm.rsPropSaver1]"),
+              std::string::npos);
+    orvane.Kill();
+  }
+}
+
+// An exit request posted as soon as the window exists, while the start-up still
+// reads the settings (held for a moment by another program): the program reads
+// them, saves them and ends, and neither shows its start-up quote nor asks the
+// update server anything.
+TEST_F(ProgramTest, ExitRequestPostedEarlyInTheStartUpEndsIt) {
   LoopbackHttpServer server;
-  server.ServeStalled("/version.txt");
+  server.Serve("/version.txt", "<Program_Version>9.9</Program_Version>\n");
   WriteFileBytes(folder + "Orvane.vmupdate",
                  "<WebPage>http://127.0.0.1/</WebPage>\r\n<Version>1.0</Version>\r\n"
                  "<VersionFileRemote>" + server.Url("/version.txt") + "</VersionFileRemote>\r\n");
-  WriteSettings(true);
+  const std::string ini = folder + "Orvane.ini";
+  WriteFileBytes(ini, "[OptionsForm.rsPropSaver1]\r\n"
+                      "CheckBoxCheckUpdates.Checked=\"True\"\r\n"
+                      "CheckBoxFirstUse.Checked=\"False\"\r\n"
+                      "CheckBoxShowQuoteOnStart.Checked=\"True\"\r\n"
+                      "CheckBoxStartWithWindows.Checked=\"False\"\r\n"
+                      "acNumberEditPopUpMinutes.Value=17\r\n\r\n");
+  HANDLE lock = CreateFileA(ini.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+  ASSERT_NE(lock, INVALID_HANDLE_VALUE);
   ASSERT_TRUE(orvane.Start("\"" + exe + "\"", folder)) << "error " << orvane.LastError();
-  ASSERT_TRUE(PumpUntil([&] { return server.Hits("/version.txt") > 0; }, 60000))
-      << "the start-up check never asked";
-  const DWORD asked = GetTickCount();
-  HWND form = WindowOf(orvane.Pid(), "OrvaneForm");
-  ASSERT_TRUE(form);
+  HWND form = nullptr;
+  const bool found = PumpUntil([&] { return (form = WindowOf(orvane.Pid(), "OrvaneForm")) != nullptr; }, 60000);
+  if (found) PostMessageA(form, WM_USER, 98, 99);
+  CloseHandle(lock);
+  ASSERT_TRUE(found) << "no window";
+  bool shown = false;
+  PumpUntil([&] {
+    shown = shown || IsWindowVisible(form);
+    return WaitForSingleObject(orvane.Handle(), 0) == WAIT_OBJECT_0;
+  }, 20000);
+  EXPECT_EQ(orvane.WaitExit(0), 0u);
+  EXPECT_FALSE(shown) << "a quote came up";
+  EXPECT_EQ(server.Hits("/version.txt"), 0) << "the update check asked";
+  EXPECT_NE(ReadFileBytes(ini).find("acNumberEditPopUpMinutes.Value=17"), std::string::npos)
+      << ReadFileBytes(ini);
+}
+
+// Windows' task killer without /f asks a program to close by a WM_CLOSE to every
+// top-level window it has, hidden ones too. The program hides to the tray as for
+// any close and keeps its windows and icon: it still answers an exit request
+// afterwards, and saves.
+TEST_F(ProgramTest, TaskKillerCloseLeavesTheProgramWhole) {
+  HWND form = StartOrvane();
+  ASSERT_TRUE(form) << "Orvane did not start";
+  std::vector<std::pair<HWND, std::string>> before;
+  for (HWND w : TopWindowsOf(orvane.Pid())) {
+    char name[128] = {0};
+    GetClassNameA(w, name, sizeof(name));
+    before.emplace_back(w, name);
+  }
+  TestProcess taskkill;
+  ASSERT_TRUE(taskkill.Start("taskkill.exe /pid " + std::to_string(orvane.Pid()), ""))
+      << "error " << taskkill.LastError();
+  ASSERT_NE(taskkill.WaitExit(30000), static_cast<DWORD>(STILL_ACTIVE));
+  // A double-click on the icon, posted as the older shells deliver it, comes after
+  // the closes in the program's queue: the icon's window and the quote window are
+  // still there to pop up a quote.
+  HWND tray = WindowOf(orvane.Pid(), "OrvaneTrayIconWindow");
+  ASSERT_TRUE(tray);
+  PostMessageA(tray, TacTrayIcon::CallbackMessage, 0, WM_LBUTTONDBLCLK);
+  EXPECT_TRUE(PumpUntil([&] { return IsWindowVisible(form) != FALSE; }, 15000)) << "no quote came up";
+  EXPECT_EQ(orvane.WaitExit(0), static_cast<DWORD>(STILL_ACTIVE)) << "the program ended";
+  // The program's own windows (the system's input method window comes and goes).
+  for (const auto& w : before) {
+    if (w.second.rfind("Orvane", 0) == 0) {
+      EXPECT_TRUE(IsWindow(w.first)) << w.second << " was destroyed";
+    }
+  }
+  EXPECT_TRUE(HotKeyTaken(kPopupShortcut));
   ASSERT_TRUE(PostMessageA(form, WM_USER, 98, 99));
-  EXPECT_EQ(orvane.WaitExit(kCheckDeadlineMs + kMarginMs), 0u)
-      << "still running " << (GetTickCount() - asked) / 1000 << " s after the check began";
-  EXPECT_NE(ReadFileBytes(folder + "Orvane.ini").find("[MainForm.rsPropSaver1]"),
-            std::string::npos);
+  EXPECT_EQ(orvane.WaitExit(10000), 0u) << "the exit request was not answered";
+  EXPECT_NE(ReadFileBytes(folder + "Orvane.ini").find("[MainForm.rsPropSaver1]"), std::string::npos);
 }
 
 // The program in a folder named outside the code page, with a book named so too,
