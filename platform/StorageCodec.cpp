@@ -314,7 +314,6 @@ TrsSections TrsParseIni(const std::string& fileText) {
   auto sectionName = [&sections](size_t place) -> const std::string& { return sections[place].name; };
   std::unordered_map<size_t, NameIndex> keyIndex;  // by section place, for the large sections
   size_t current = std::string::npos;
-  bool started = false;
   const std::string_view text(fileText);
   // A UTF-8 byte-order mark (an editor's "UTF-8" save) is not part of the first line.
   size_t pos = text.compare(0, 3, "\xEF\xBB\xBF") == 0 ? 3 : 0;
@@ -325,10 +324,8 @@ TrsSections TrsParseIni(const std::string& fileText) {
     const std::string_view raw = text.substr(pos, end - pos);
     pos = end + 1;
     if (end + 1 < text.size() && text[end] == '\r' && text[end + 1] == '\n') ++pos;
-    if (!started) {
-      if (raw.empty() || raw[0] != '[') continue;
-      started = true;
-    }
+    // Blanks and tabs before a section header are no part of it, as Windows'
+    // own reader takes them; the lines before the first header set nothing.
     const std::string_view line = TrimView(raw);
     if (line.empty()) continue;
     if (line.front() == '[' && line.back() == ']' && line.size() >= 2) {
@@ -343,7 +340,8 @@ TrsSections TrsParseIni(const std::string& fileText) {
     if (first == '#' || first == '/' || first == ';' || first == '\\') continue;
     if (current == std::string::npos) continue;
     std::vector<TrsKey>& keys = sections[current].keys;
-    const std::string_view key = line.substr(0, eq);
+    // "key = value": the blanks around "=" belong to neither (Windows' reader).
+    const std::string_view key = TrimView(line.substr(0, eq));
     auto keyName = [&keys](size_t place) -> const std::string& { return keys[place].name; };
     size_t at = keys.size();
     if (keys.size() <= kKeysSearchedInOrder) {
@@ -355,7 +353,7 @@ TrsSections TrsParseIni(const std::string& fileText) {
         for (size_t i = 0; i < keys.size(); ++i) index.FindOrAdd(keys[i].name, i, keyName);
       at = index.FindOrAdd(key, keys.size(), keyName);
     }
-    TrsValue value = TrsParseValue(std::string(line.substr(eq + 1)));
+    TrsValue value = TrsParseValue(std::string(TrimView(line.substr(eq + 1))));
     if (at == keys.size())
       keys.push_back({std::string(key), std::move(value)});
     else

@@ -56,7 +56,8 @@ TrsValue TrsParseValue(const std::string& text);
 std::string TrsFormatValue(const TrsValue& value);
 
 // Reads a whole file's text into sections (merging repeated sections, later keys win);
-// lines end at CR LF, LF or a lone CR; a leading UTF-8 byte-order mark is skipped.
+// lines end at CR LF, LF or a lone CR; a leading UTF-8 byte-order mark is skipped;
+// blanks and tabs around a line, and around its "=", are no part of a name or value.
 // Linear in the file's size, however many sections and keys it holds.
 TrsSections TrsParseIni(const std::string& fileText);
 // The whole file: sections and keys sorted, CR LF line ends, sections without keys left out.

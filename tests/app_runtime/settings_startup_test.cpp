@@ -118,6 +118,44 @@ TEST_F(SettingsAtStartUp, LinesEndingInCarriageReturnsAreReadAndKept) {
   EXPECT_NE(saved.find("[Zz]\r\nMarker=\"x\"\r\n"), std::string::npos) << saved;
 }
 
+// Written by hand as Windows' own reader takes it: a first header after blanks or a
+// tab, blanks around "=". The user's values are used (no Run value, no update check at
+// start-up, 17 minutes) and written back once each, with their unknown keys.
+TEST_F(SettingsAtStartUp, HandWrittenLayoutsAreReadAndKept) {
+  const char* const files[] = {
+      "  [OptionsForm.rsPropSaver1]\r\nCheckBoxStartWithWindows.Checked=\"False\"\r\n"
+      "CheckBoxCheckUpdates.Checked=\"False\"\r\nacNumberEditPopUpMinutes.Value=17\r\n"
+      "Unknown.Key=\"kept\"\r\n\t[Zz]\r\nMarker=\"x\"\r\n",
+      "[OptionsForm.rsPropSaver1]\r\nCheckBoxStartWithWindows.Checked = \"False\"\r\n"
+      "CheckBoxCheckUpdates.Checked\t=\tFalse\r\nacNumberEditPopUpMinutes.Value = 17\r\n"
+      "Unknown.Key = kept\r\n[Zz]\r\nMarker = \"x\"\r\n",
+  };
+  for (const char* file : files) {
+    SCOPED_TRACE(file);
+    FreshStart();
+    WriteFileBytes(Ini(), file);
+    main->DoStartUp();
+    EXPECT_TRUE(messageBoxes.empty());
+    EXPECT_EQ(options->acNumberEditPopUpMinutes.Value(), 17u);
+    EXPECT_FALSE(options->CheckBoxStartWithWindows.Checked());
+    EXPECT_FALSE(RunValueExists());
+    EXPECT_EQ(updateChecks, 0);
+    ExitRequest();
+    const std::string saved = ReadFileBytes(Ini());
+    for (const char* line : {"\r\nacNumberEditPopUpMinutes.Value=17\r\n",
+                             "\r\nCheckBoxStartWithWindows.Checked=\"False\"\r\n",
+                             "\r\nCheckBoxCheckUpdates.Checked=\"False\"\r\n",
+                             "\r\nUnknown.Key=\"kept\"\r\n", "[Zz]\r\nMarker=\"x\"\r\n"}) {
+      EXPECT_NE(saved.find(line), std::string::npos) << line << saved;
+    }
+    EXPECT_EQ(saved.find("acNumberEditPopUpMinutes.Value"), saved.rfind("acNumberEditPopUpMinutes.Value"))
+        << saved;
+    EXPECT_EQ(saved.find(" ="), std::string::npos) << saved;
+    DeleteFileA(Ini().c_str());
+    RegDeleteKeyValueA(HKEY_CURRENT_USER, kRunKey, Application.Title().c_str());
+  }
+}
+
 TEST_F(SettingsAtStartUp, AnUnreadableFileChangesNothingOutsideTheProgram) {
   auto utf16 = [](const std::string& ascii) {
     std::string out = "\xFF\xFE";

@@ -105,7 +105,6 @@ TEST(SettingsFile, SortsSectionsAndKeysWithoutRegardToCase) {
 TEST(SettingsFile, ReadingSkipsNoiseAndKeepsEverything) {
   const std::string text =
       "junk=1\r\n; before any section\r\n"
-      "  [Ignored]\r\nbefore=1\r\n"  // not at the line start: still before the first section
       "[Sec]  \r\n"
       "\tKey=\"v\"  \r\n"
       "no equals sign\r\n"
@@ -119,7 +118,7 @@ TEST(SettingsFile, ReadingSkipsNoiseAndKeepsEverything) {
   ASSERT_EQ(2u, s.size());
   EXPECT_EQ("Sec", s[0].name);
   ASSERT_EQ(5u, s[0].keys.size());
-  EXPECT_EQ(nullptr, s[0].Find("before"));
+  EXPECT_EQ(nullptr, s[0].Find("junk"));
   EXPECT_TRUE(*s[0].Find("KEY") == TrsValue::FromString("later"));
   EXPECT_TRUE(*s[0].Find("Hand") == TrsValue::FromString("bare word"));
   EXPECT_TRUE(*s[0].Find("Num") == TrsValue::FromInt(42));
@@ -130,6 +129,37 @@ TEST(SettingsFile, ReadingSkipsNoiseAndKeepsEverything) {
   EXPECT_EQ(
       "[other]\r\nx=1\r\n\r\n"
       "[Sec]\r\nEmpty=\r\nFlag=TRUE\r\nHand=\"bare word\"\r\nKey=\"later\"\r\nNum=42\r\n\r\n",
+      TrsFormatIni(s));
+}
+
+// Written by hand as Windows' own reader takes it: a header after blanks or tabs
+// (the first one too) is a header, and the blanks and tabs around "=" are part of
+// neither the name nor the value, so the program's own save replaces the key.
+TEST(SettingsFile, HandWrittenLayoutReadsAsWindowsReadsIt) {
+  const std::string text =
+      "  [OptionsForm.rsPropSaver1]\r\n"
+      "acNumberEditPopUpMinutes.Value = 17\r\n"
+      "CheckBoxAutoPopup.Checked\t=\t\"True\"\r\n"
+      "Spaced Name =  two words \r\n"
+      "\t[Zz]\r\nMarker =\r\n";
+  TrsSections s = TrsParseIni(text);
+  ASSERT_EQ(2u, s.size());
+  EXPECT_EQ("OptionsForm.rsPropSaver1", s[0].name);
+  ASSERT_EQ(3u, s[0].keys.size());
+  EXPECT_EQ("acNumberEditPopUpMinutes.Value", s[0].keys[0].name);
+  EXPECT_TRUE(s[0].keys[0].value == TrsValue::FromInt(17));
+  EXPECT_EQ("CheckBoxAutoPopup.Checked", s[0].keys[1].name);
+  EXPECT_TRUE(s[0].keys[1].value == TrsValue::FromString("True"));
+  EXPECT_EQ("Spaced Name", s[0].keys[2].name);
+  EXPECT_TRUE(s[0].keys[2].value == TrsValue::FromString("two words"));
+  EXPECT_EQ("Zz", s[1].name);
+  ASSERT_EQ(1u, s[1].keys.size());
+  EXPECT_EQ("Marker", s[1].keys[0].name);
+  s[0].Set("acNumberEditPopUpMinutes.Value", TrsValue::FromInt(60));
+  EXPECT_EQ(
+      "[OptionsForm.rsPropSaver1]\r\nacNumberEditPopUpMinutes.Value=60\r\n"
+      "CheckBoxAutoPopup.Checked=\"True\"\r\nSpaced Name=\"two words\"\r\n\r\n"
+      "[Zz]\r\nMarker=\r\n\r\n",
       TrsFormatIni(s));
 }
 
