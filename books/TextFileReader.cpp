@@ -77,6 +77,11 @@ bool TextFileReader::Open(const char* path) {
   readSoFar_ = bufferStart_ = lineStart_ = 0;
   nextRead_ = kFirstRead;
   atEnd_ = failed_ = false;
+  if (!SkipByteOrderMark()) {
+    std::fclose(file_);
+    file_ = nullptr;
+    return false;
+  }
   return true;
 }
 
@@ -86,7 +91,20 @@ bool TextFileReader::Rewind() {
   pos_ = end_ = 0;
   readSoFar_ = bufferStart_ = lineStart_ = 0;
   atEnd_ = failed_ = false;
-  return true;
+  return SkipByteOrderMark();
+}
+
+// A UTF-8 byte-order mark (an editor's "UTF-8 with BOM") is no part of the first
+// line. The file is at its start; false when it cannot be positioned back there.
+bool TextFileReader::SkipByteOrderMark() {
+  unsigned char mark[3] = {0, 0, 0};
+  const size_t got = std::fread(mark, 1, sizeof mark, file_);
+  if (got == 3 && mark[0] == 0xEF && mark[1] == 0xBB && mark[2] == 0xBF) {
+    readSoFar_ = bufferStart_ = lineStart_ = 3;
+    return true;
+  }
+  std::clearerr(file_);
+  return FileSeek(file_, 0, SEEK_SET) == 0;
 }
 
 bool TextFileReader::ReadLineAgain(long long start, size_t keep, std::string& line) {

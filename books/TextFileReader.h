@@ -1,6 +1,7 @@
 // Reads a file line by line with the Windows C run time's text-mode rules on
 // every platform: CR LF reads as LF, the byte 0x1A ends the file, a line is
-// everything up to the next LF (no length limit). Reads in large blocks.
+// everything up to the next LF (no length limit). A UTF-8 byte-order mark at the
+// start of the file is skipped. Reads in large blocks.
 #pragma once
 
 #include <cstddef>
@@ -65,6 +66,7 @@ class TextFileReader {
 
  private:
   bool Fill();
+  bool SkipByteOrderMark();
   void Keep(const char* data, size_t size);
 
   std::FILE* file_ = nullptr;

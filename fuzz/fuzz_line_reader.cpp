@@ -1,6 +1,7 @@
 // The line reader under every book reader: the Windows run time's text-mode
-// lines (CR LF reads as LF, the byte 0x1A ends the file), whole or bounded to a
-// prefix, across the reader's buffer refills and after a rewind.
+// lines (CR LF reads as LF, the byte 0x1A ends the file, a leading UTF-8
+// byte-order mark is skipped), whole or bounded to a prefix, across the reader's
+// buffer refills and after a rewind.
 #include <fuzzer/FuzzedDataProvider.h>
 
 #include <string>
@@ -13,6 +14,15 @@ using fuzz::Printable;
 
 namespace {
 
+// The bytes the reader reads lines from: the file without a leading UTF-8 mark,
+// up to the first 0x1A.
+std::string TextBytes(std::string bytes) {
+  if (bytes.compare(0, 3, "\xEF\xBB\xBF") == 0) bytes.erase(0, 3);
+  const size_t eof = bytes.find('\x1A');
+  if (eof != std::string::npos) bytes.resize(eof);
+  return bytes;
+}
+
 // Records what the reader shows its sink.
 struct RecordingSink : books::LineBytesSink {
   std::string bytes;
@@ -20,9 +30,8 @@ struct RecordingSink : books::LineBytesSink {
 };
 
 // The lines' bytes as the sink must see them: up to the LF, a CR before it kept.
-std::vector<std::string> RawLines(std::string bytes) {
-  const size_t eof = bytes.find('\x1A');
-  if (eof != std::string::npos) bytes.resize(eof);
+std::vector<std::string> RawLines(const std::string& file) {
+  const std::string bytes = TextBytes(file);
   std::vector<std::string> lines;
   size_t start = 0;
   while (start < bytes.size()) {
@@ -35,9 +44,8 @@ std::vector<std::string> RawLines(std::string bytes) {
 }
 
 // The lines as the reader must give them.
-std::vector<std::string> ExpectedLines(std::string bytes) {
-  const size_t eof = bytes.find('\x1A');
-  if (eof != std::string::npos) bytes.resize(eof);
+std::vector<std::string> ExpectedLines(const std::string& file) {
+  const std::string bytes = TextBytes(file);
   std::vector<std::string> lines;
   size_t start = 0;
   while (start < bytes.size()) {
@@ -96,7 +104,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // Padding puts the fuzzed bytes across the first buffer refill (16 KiB).
   const size_t before = input.ConsumeIntegralInRange<size_t>(0, 64);
   std::string bytes;
-  if (input.ConsumeBool()) bytes.assign(16 * 1024 - before - 1, 'x').push_back('\n');
+  if (input.ConsumeBool()) {
+    bytes.assign(16 * 1024 - before - 1, 'x').push_back('\n');
+  } else if (input.ConsumeBool()) {
+    bytes = "\xEF\xBB\xBF";  // a byte-order mark
+  }
   bytes += input.ConsumeRemainingBytesAsString();
   const std::string path = fuzz::WriteFile("lines.txt", bytes);
   const std::vector<std::string> expected = ExpectedLines(bytes);

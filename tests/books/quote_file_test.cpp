@@ -161,11 +161,37 @@ TEST(QuoteFile, TextModeAsOnWindows) {
   EXPECT_EQ(FullLoad(std::string("a\0b\n", 4)), Quotes{std::string("a\0b", 3)});
 }
 
-TEST(QuoteFile, ByteOrderMarkBelongsToTheFirstLine) {
-  BookStore store;
-  Read read = ReadAs("bom.txt", "\xEF\xBB\xBFOrvane|Title\nq\n", true, true, &store);
-  EXPECT_EQ(read.quotes, (Quotes{"\xEF\xBB\xBFOrvane|Title", "q"}));
-  EXPECT_EQ(store.title, "bom.txt");
+// An editor's "UTF-8 with BOM": the mark at the start of the file is no text, in
+// every reading mode and in both layouts (the fortune layout reads the file again).
+TEST(QuoteFile, ByteOrderMarkIsSkipped) {
+  const std::string mark = "\xEF\xBB\xBF";
+  struct Case {
+    std::string bytes;
+    Quotes quotes;
+  } cases[] = {
+      {mark + "Orvane|Title|Info\nq\n", {"q"}},
+      {mark + "Orvane|Title|Info\n%\nq\nr\n%\ns\n", {"q r", "s"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.bytes);
+    for (const bool storeText : {false, true}) {
+      for (const bool readAll : {false, true}) {
+        if (storeText && !readAll) continue;
+        BookStore store;
+        Read read = ReadAs("bom.txt", c.bytes, storeText, readAll, &store);
+        EXPECT_EQ(store.title, "Title");
+        EXPECT_EQ(store.infoText, "Info");
+        EXPECT_EQ(read.count, readAll ? static_cast<int>(c.quotes.size()) : 0);
+        if (storeText) {
+          EXPECT_EQ(read.quotes, c.quotes);
+        }
+      }
+    }
+  }
+  // Only at the start: a mark further on is text.
+  EXPECT_EQ(FullLoad("a\n" + mark + "b\n"), (Quotes{"a", mark + "b"}));
+  EXPECT_EQ(FullLoad(mark), Quotes{});
+  EXPECT_EQ(FullLoad("\xEF\xBBq\n"), Quotes{"\xEF\xBBq"});
 }
 
 TEST(QuoteFile, MissingFile) {

@@ -58,7 +58,8 @@ TEST(Subtitles, LineCleaningAndBlockEnds) {
       {"One\nI\nTwo\n", {"One", "Two"}},              // so does a one-character line
       {"One\n...\nTwo\n", {"One\\nTwo"}},             // a line cleaned to nothing is skipped
       {"One\n// comment\nTwo\n", {"One", "Two"}},
-      {"\xEF\xBB\xBF" "1\n00:00:01,000 --> 00:00:02,000\nHi\n", {"1", "Hi"}},
+      // A UTF-8 byte-order mark is no text: the number after it ends no block of its own.
+      {"\xEF\xBB\xBF" "1\n00:00:01,000 --> 00:00:02,000\nHi\n", {"Hi"}},
       {"\xAB" "Hi\xFF\n\xA9Hi\n", {"Hi\\n\xA9Hi"}},  // bytes from 0xAA up are stripped
       {"<b><i>Bold</I></b>\n-- - x.-\n", {"<b>Bold</b>\\nx"}},
       {"\n1\n00:00:01,000 --> 00:00:02,000\n", {}},

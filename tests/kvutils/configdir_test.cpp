@@ -152,6 +152,8 @@ TEST_F(ConfigDir, PortableKey) {
       {"PORTABLE=False\n", true},    {"PORTABLE\n", true},        {"PORTABLE=\n", true},
       {"portable=1\n", false},       {"PORTABLE=0\n", true},      {"// PORTABLE=1\n", false},
       {"[Options]\nPORTABLE = yes\n", true},
+      // Notepad's "UTF-8 with BOM": the mark is no part of the key.
+      {"\xEF\xBB\xBFPORTABLE=true\r\n", true},
   };
   for (const auto& c : cases) {
     WriteConfig(c.first);
@@ -187,6 +189,7 @@ TEST_F(ConfigDir, ConfigDirValues) {
       {"//CONFIGDIR=" + (temp.File("c1")) + "\nCONFIGDIR=" + (temp.File("c2")), temp.File("c2\\")},
       {"CONFIGDIR=" + (temp.File("first")) + "\nCONFIGDIR=" + (temp.File("second")), temp.File("first\\")},
       {"CONFIGDIR=" + (temp.File("caf\xE9")), temp.File("caf\xE9\\")},
+      {"\xEF\xBB\xBF" "CONFIGDIR=" + (temp.File("marked")), temp.File("marked\\")},
       {"CONFIGDIR=" + UnmappedDrive() + "\\nowhere", defaultFolder},
       // The value ends at a NUL byte: what follows it (here a final '%') is not read.
       {"CONFIGDIR=" + (temp.File("nul")) + std::string("\0x%", 3), temp.File("nul\\")},
@@ -257,6 +260,12 @@ TEST_F(ConfigDir, ReadKeyValueLineRules) {
       {std::string(2022, 'a') + "KEY=hidden\nB=2", "KEY", false, ""},
       {"KEY=" + std::string(2100, 'v') + "\n", "KEY", true, std::string(2018, 'v')},
       {"", "KEY", false, ""},
+      // A UTF-8 byte-order mark is skipped at the start of the file only.
+      {"\xEF\xBB\xBFKEY=v", "KEY", true, "v"},
+      {"\xEF\xBB\xBF//KEY=comment\nKEY=w", "KEY", true, "w"},
+      {"A=1\n\xEF\xBB\xBFKEY=v", "KEY", false, ""},
+      {"\xEF\xBB\xBF", "KEY", false, ""},
+      {"\xEF\xBBKEY=v", "\xEF\xBBKEY", true, "v"},
   };
   TempFolder folder;
   for (const Case& c : cases) {
