@@ -103,16 +103,25 @@ bool ParseSkinText(const std::string& text, TSkin& skin) {
   TSkin result;
   bool any = false;
   std::string section;
-  size_t pos = 0;
+  // A UTF-8 byte-order mark (an editor's "UTF-8 with BOM") is no part of the first line.
+  size_t pos = text.compare(0, 3, "\xEF\xBB\xBF") == 0 ? 3 : 0;
   while (pos <= text.size()) {
     size_t end = text.find('\n', pos);
     if (end == std::string::npos) end = text.size();
     std::string line = Trim(text.substr(pos, end - pos));
     pos = end + 1;
     if (line.empty() || line[0] == ';' || line[0] == '#') continue;
-    if (line.front() == '[' && line.back() == ']') {
-      section = Lower(Trim(line.substr(1, line.size() - 2)));
-      continue;
+    if (line.front() == '[') {
+      // "[Colors]   ; a comment": a comment may follow the header.
+      size_t close = line.find(']');
+      const std::string rest = close == std::string::npos ? std::string() : Trim(line.substr(close + 1));
+      if (close != std::string::npos && !rest.empty() && rest[0] != ';' && rest[0] != '#') {
+        close = line.back() == ']' ? line.size() - 1 : std::string::npos;
+      }
+      if (close != std::string::npos) {
+        section = Lower(Trim(line.substr(1, close - 1)));
+        continue;
+      }
     }
     size_t eq = line.find('=');
     if (eq == std::string::npos) continue;

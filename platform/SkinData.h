@@ -2,7 +2,9 @@
 // ".skn" file and switched on and off as a whole.
 //
 // The ".skn" format (ANSI text, one "key=value" a line, case-insensitive keys;
-// lines starting with ';' or '#' are comments; unknown sections and keys are ignored):
+// lines starting with ';' or '#' are comments, so is what follows ';' after a value
+// or ';' or '#' after a section header; a UTF-8 byte-order mark at the start is
+// skipped; unknown sections and keys are ignored):
 //
 //   [Skin]
 //   Name=Longhorn

@@ -36,6 +36,16 @@ TEST(SkinFormat, ReadsColoursFontAndIgnoresWhatItDoesNotKnow) {
   EXPECT_EQ(skin.FontSize, 11);
   EXPECT_TRUE(skin.FontBold);
 
+  // A comment after a header; anything else after it makes no header, unless the
+  // line ends with the bracket.
+  TSkin headers;
+  ASSERT_TRUE(ParseSkinText("[Colors] # c\nWindow=#010203\n[Colors] x\nEdit=#010203\n"
+                            "[Font]\n[a]b]\nName=Tahoma\n",
+                            headers));
+  EXPECT_TRUE(headers.HasWindow);
+  EXPECT_TRUE(headers.HasEdit);
+  EXPECT_EQ(headers.FontName, "");
+
   TSkin untouched;
   untouched.Name = "kept";
   EXPECT_FALSE(ParseSkinText("just some text\n[Colors]\nWindow=blue\n", untouched));
@@ -159,4 +169,46 @@ TEST_F(SkinWindowTest, ReloadingWhileActiveSwitchesToTheNewSkin) {
   EXPECT_EQ(FontOf(label), formFont) << "the new skin has no font";
   skin.SetActive(false);
   DeleteFileA(second.c_str());
+}
+
+namespace {
+
+// The skin example of the README, as a user copies it from there.
+std::string ReadmeSkinExample() {
+  std::ifstream in(ORVANE_README, std::ios::binary);
+  std::stringstream whole;
+  whole << in.rdbuf();
+  const std::string text = whole.str();
+  const size_t heading = text.find("### Skins");
+  const size_t open = text.find("```\n", heading == std::string::npos ? text.size() : heading);
+  const size_t close = open == std::string::npos ? open : text.find("```", open + 4);
+  return close == std::string::npos ? std::string() : text.substr(open + 4, close - open - 4);
+}
+
+}  // namespace
+
+// The README's example, saved as it stands (its header lines carry comments) and
+// saved by an editor with a UTF-8 byte-order mark, colours the windows.
+TEST_F(SkinWindowTest, TheReadmeExampleColoursTheWindows) {
+  const std::string example = ReadmeSkinExample();
+  ASSERT_NE(example.find("[Colors]          ; #RRGGBB or R,G,B"), std::string::npos) << example;
+  for (const std::string& bytes : {example, "\xEF\xBB\xBF" + example}) {
+    SCOPED_TRACE(bytes.substr(0, 8));
+    std::ofstream(skinPath, std::ios::binary | std::ios::trunc) << bytes;
+    TSkinData skin;
+    ASSERT_TRUE(skin.SetSkinFile(skinPath));
+    EXPECT_EQ(skin.Skin().Name, "Longhorn");
+    EXPECT_TRUE(skin.Skin().HasWindow && skin.Skin().HasWindowText && skin.Skin().HasEdit &&
+                skin.Skin().HasEditText && skin.Skin().HasButton && skin.Skin().HasButtonText);
+    EXPECT_EQ(skin.Skin().FontName, "Arial");
+    ShowWindow(form, SW_SHOWNA);
+    skin.SetActive(true);
+    EXPECT_EQ(BrushColorFor(WM_CTLCOLORSTATIC, label), RGB(0xE1, 0xEA, 0xF6));
+    EXPECT_EQ(GetTextColor(dc), RGB(0x1B, 0x2E, 0x4A));
+    EXPECT_EQ(BrushColorFor(WM_CTLCOLOREDIT, edit), RGB(0xFB, 0xFD, 0xFF));
+    LOGFONTA lf = {};
+    GetObjectA(FontOf(label), sizeof(lf), &lf);
+    EXPECT_STREQ(lf.lfFaceName, "Arial");
+    skin.SetActive(false);
+  }
 }
