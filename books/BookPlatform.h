@@ -36,7 +36,9 @@ bool GetFolderIdentity(const std::string& path, FolderIdentity& identity);
 // Last-write time of the file; a zero FILETIME when it cannot be read.
 FILETIME FileWriteTime(const std::string& path);
 // Calls `visit` for every name the folder listing of `pattern` returns, in the
-// file system's order. A listing that fails visits nothing. A name with characters
+// file system's order; with a pattern "*.ext" only for names whose long name ends
+// in ".ext" (any case), not for those only their short (8.3) name matched. A
+// listing that fails visits nothing. A name with characters
 // outside the ANSI code page is given in its short (8.3) form; one that has no
 // short form either cannot be opened through an ANSI path: it goes to `unusable`
 // instead (with '?' for those characters, and its attributes), when given.

@@ -31,6 +31,28 @@ bool GetFolderIdentity(const std::string& path, FolderIdentity& identity) {
 
 namespace {
 void (*g_listingHook)(WIN32_FIND_DATAW&) = nullptr;
+
+// The ending ".ext" that a last pattern component "*.ext" (no wildcard after the
+// dot) asks of a name; empty for any other pattern.
+std::wstring PatternEnding(const std::wstring& pattern) {
+  const size_t cut = pattern.find_last_of(L"\\/:");
+  const std::wstring last = pattern.substr(cut == std::wstring::npos ? 0 : cut + 1);
+  if (last.size() < 3 || last.compare(0, 2, L"*.") != 0) return std::wstring();
+  if (last.find_first_of(L"*?<>\"", 1) != std::wstring::npos) return std::wstring();
+  return last.substr(1);
+}
+
+wchar_t FoldAscii(wchar_t c) { return c >= L'A' && c <= L'Z' ? static_cast<wchar_t>(c - L'A' + L'a') : c; }
+
+bool EndsWithIgnoringCase(const wchar_t* name, const std::wstring& ending) {
+  const size_t length = wcslen(name);
+  if (length < ending.size()) return false;
+  const wchar_t* tail = name + (length - ending.size());
+  for (size_t i = 0; i < ending.size(); ++i) {
+    if (FoldAscii(tail[i]) != FoldAscii(ending[i])) return false;
+  }
+  return true;
+}
 }  // namespace
 
 void SetListingHook(void (*hook)(WIN32_FIND_DATAW&)) { g_listingHook = hook; }
@@ -67,6 +89,10 @@ void ListFolder(const std::string& pattern,
   if (length <= 0) return;
   std::wstring widePattern(static_cast<size_t>(length), L'\0');
   MultiByteToWideChar(CP_ACP, 0, pattern.c_str(), -1, &widePattern[0], length);
+  widePattern.resize(wcslen(widePattern.c_str()));
+  // "*.txt" also matches the short (8.3) name of "Tilde.txt~" or "Extra.txtx", on
+  // Windows volumes that keep short names and under Wine: the long name must end so.
+  const std::wstring ending = PatternEnding(widePattern);
   WIN32_FIND_DATAW wide;
   HANDLE find = FindFirstFileW(widePattern.c_str(), &wide);
   if (find == INVALID_HANDLE_VALUE) return;
@@ -78,6 +104,7 @@ void ListFolder(const std::string& pattern,
   std::string name;
   do {
     if (g_listingHook != nullptr) g_listingHook(wide);
+    if (!ending.empty() && !EndsWithIgnoringCase(wide.cFileName, ending)) continue;
     if (AnsiFindData(wide, data, name)) {
       visit(data);
     } else if (unusable) {

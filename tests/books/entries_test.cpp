@@ -332,6 +332,49 @@ TEST(ConfigManager, NamesOutsideTheCodePage) {
   EXPECT_TRUE(books.TakeNewUnusableNames().empty());
 }
 
+// A pattern "*.txt" also matches the short (8.3) names that Windows volumes and
+// Wine give "Tilde.txt~" (an editor's backup) and "Extra.txtx": only names whose
+// own long name ends in the pattern's extension, in any case, become entries.
+TEST(ConfigManager, OnlyLongNamesEndingInTheExtension) {
+  TempFolder folder;
+  for (const char* name : {"Book.txt", "Upper.TXT", "Tilde.txt~", "Extra.txtx", "Skin.skn",
+                           "Skin.skn~", "Skin.sknx"}) {
+    folder.Write(name, "quote\n");
+  }
+  folder.MakeFolder("Dark");
+  folder.Write("Dark\\Blue.skn", "");
+  folder.Write("Dark\\Blue.skn.bak~", "");
+  folder.Write("Dark\\Blue.sknbak", "");
+  const std::wstring wideFolder = Widen(folder.Path());
+  ASSERT_TRUE(WriteWideFile(wideFolder + L"\\\x0446\x0438\x0442.txt~", "quote\n"));
+  // The listing itself matches the short names here: the walk must sort them out.
+  std::vector<std::string> listed;
+  WIN32_FIND_DATAA found;
+  HANDLE find = FindFirstFileA((folder.Path() + "\\*.txt").c_str(), &found);
+  ASSERT_NE(find, INVALID_HANDLE_VALUE);
+  do {
+    listed.push_back(found.cFileName);
+  } while (FindNextFileA(find, &found));
+  FindClose(find);
+  ASSERT_NE(std::find(listed.begin(), listed.end(), "Tilde.txt~"), listed.end())
+      << "no short names on this volume: the listing does not show the fault";
+
+  KvBookManager books;
+  books.SetFilePattern("*.txt", false, false);
+  books.SetScanFolder(folder.Path());
+  books.ScanFolders(true);
+  std::vector<std::string> paths;
+  for (ConfigEntryBook* book : books.entries) paths.push_back(book->GetPath());
+  EXPECT_EQ(Sorted(paths), Sorted({folder.File("Book.txt"), folder.File("Upper.TXT")}));
+  EXPECT_TRUE(books.unusableNames.empty());
+
+  KvConfigEntryManager skins;
+  skins.SetFilePattern("*.skn", false, true);
+  skins.SetScanFolder(folder.Path());
+  skins.ScanFolders(true);
+  EXPECT_EQ(Sorted(Names(skins)), (std::vector<std::string>{"Dark\\Blue", "Skin"}));
+}
+
 TEST(BookEntry, TitleFromHeaderEntryNameOrFileName) {
   TempFolder folder;
   folder.Write("Proverbs.txt", "Orvane||info\nq\n");
