@@ -186,13 +186,15 @@ class KvConfigManager {
     return -1;
   }
 
-  // Reloads every enabled entry whose file has a later write time than the
-  // stored one. True when at least one was reloaded.
+  // Reloads every enabled entry whose file's write time differs from the stored
+  // one: an earlier time is a change too (a copy that kept its own date put over
+  // the file). A file whose time cannot be read (gone) is no change. True when at
+  // least one was reloaded.
   bool ReloadChangedEntries() {
     bool reloaded = false;
     for (size_t i = 0; i < entries.size(); ++i) {
       T* entry = entries[i];
-      if (entry->IsEnabled() && entry->CheckFileChanged() == 1) {
+      if (entry->IsEnabled() && entry->CheckFileChanged() != 0 && !IsUnset(entry->lastWriteTime)) {
         entry->Reload();
         reloaded = true;
       }
@@ -215,6 +217,10 @@ class KvConfigManager {
   std::vector<std::string> unusableNames;
 
  private:
+  static bool IsUnset(const FILETIME& time) {
+    return time.dwLowDateTime == 0 && time.dwHighDateTime == 0;
+  }
+
   static bool IsExcluded(const std::string& item, const std::vector<std::string>& exclusions) {
     for (const std::string& exclusion : exclusions) {
       if (item.find(exclusion) != std::string::npos) return true;

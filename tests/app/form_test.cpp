@@ -356,24 +356,31 @@ TEST_F(Books, ApplyingSwitchesLoadsAndCountsWithoutRescan) {
   EXPECT_EQ(3, MainForm->BookManager.entries[0]->bookStore.quoteCount);  // the count stays
 }
 
+// A later write time than the one seen, and an earlier one (a copy that kept its
+// own date put over the book), both mean the file changed.
 TEST_F(Books, ChangedFileIsReloadedBeforeTheNextPick) {
   Book(program_, "Alpha.txt", "Alpha", 3);
   MainForm->ScanBooks();
   EXPECT_FALSE(MainForm->ReloadChangedBooks());
-  Book(program_, "Alpha.txt", "Alpha", 6);
-  // A later write time than the one seen by the scan.
-  HANDLE h = CreateFileA((program_ + "\\Alpha.txt").c_str(), FILE_WRITE_ATTRIBUTES, 0, nullptr, OPEN_EXISTING, 0,
-                         nullptr);
-  ASSERT_NE(INVALID_HANDLE_VALUE, h);
-  FILETIME later = MainForm->BookManager.entries[0]->lastWriteTime;
-  ULARGE_INTEGER t{{later.dwLowDateTime, later.dwHighDateTime}};
-  t.QuadPart += 10ULL * 10000000ULL;
-  later.dwLowDateTime = t.LowPart;
-  later.dwHighDateTime = t.HighPart;
-  SetFileTime(h, nullptr, nullptr, &later);
-  CloseHandle(h);
-  EXPECT_TRUE(MainForm->ReloadChangedBooks());
-  EXPECT_EQ(6, MainForm->TotalQuoteCount);
+  const FILETIME seen = MainForm->BookManager.entries[0]->lastWriteTime;
+  const struct {
+    long long seconds;  // from the time the scan saw
+    int quotes;
+  } changes[] = {{10, 6}, {-86400, 2}};
+  for (const auto& change : changes) {
+    SCOPED_TRACE(change.seconds);
+    Book(program_, "Alpha.txt", "Alpha", change.quotes);
+    HANDLE h = CreateFileA((program_ + "\\Alpha.txt").c_str(), FILE_WRITE_ATTRIBUTES, 0, nullptr,
+                           OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(INVALID_HANDLE_VALUE, h);
+    ULARGE_INTEGER t{{seen.dwLowDateTime, seen.dwHighDateTime}};
+    t.QuadPart += change.seconds * 10000000LL;
+    const FILETIME stamp{t.LowPart, t.HighPart};
+    SetFileTime(h, nullptr, nullptr, &stamp);
+    CloseHandle(h);
+    EXPECT_TRUE(MainForm->ReloadChangedBooks());
+    EXPECT_EQ(change.quotes, MainForm->TotalQuoteCount);
+  }
 }
 
 TEST_F(Books, PickWalksTheBooksAndTheCurrentEntrySurvivesRescans) {

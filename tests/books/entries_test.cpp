@@ -435,6 +435,22 @@ TEST_F(BookReload, LoadedBookIsReadAgain) {
   EXPECT_FALSE(books.ReloadChangedEntries());
 }
 
+// A copy put over the book keeps the copy's date (Explorer's copy, a restore, an
+// unzip): an earlier time is a change too. A file whose time cannot be read is none.
+TEST_F(BookReload, OlderCopyOverTheBookIsReadAgain) {
+  book->bookStore.SetLoaded(true);
+  Rewrite("old\ncopy\n", kYear2020 - 30 * kDay);
+  EXPECT_TRUE(books.ReloadChangedEntries());
+  EXPECT_EQ(Items(book->bookStore.quotes), (std::vector<std::string>{"old", "copy"}));
+  EXPECT_FALSE(books.ReloadChangedEntries());
+  DeleteFileA(path.c_str());
+  EXPECT_FALSE(books.ReloadChangedEntries());
+  EXPECT_EQ(Items(book->bookStore.quotes), (std::vector<std::string>{"old", "copy"}));
+  Rewrite("back\n", kYear2020 - 60 * kDay);
+  EXPECT_TRUE(books.ReloadChangedEntries());
+  EXPECT_EQ(Items(book->bookStore.quotes), std::vector<std::string>{"back"});
+}
+
 TEST_F(BookReload, UnloadedBookIsResetAndStaysUnloaded) {
   Rewrite("four\nfive\n", kYear2020 + kDay);
   EXPECT_TRUE(books.ReloadChangedEntries());
