@@ -466,8 +466,9 @@ TShortCut HotKeyWithCommandKey(TShortCut shortCut);
 // RegisterHotKey modifiers and key of a shortcut word: see HotKeyManager.h.
 
 // Hotkey editor ("msctls_hotkey32"). A key typed without Ctrl or Alt becomes Alt+key;
-// modifiers alone, or an emptied editor, change nothing, and the editor left without a
-// whole shortcut shows its value again.
+// Backspace or Delete alone clear it (0, shown as "None"); modifiers alone, or an editor
+// emptied by any other key, change nothing, and the editor left without a whole shortcut
+// shows its value again. Ctrl+Tab is left to the dialog.
 class THotKey : public TWinControl {
 public:
     THotKey(TWinControl* parent, const std::string& name);

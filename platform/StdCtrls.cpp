@@ -494,13 +494,27 @@ void THotKey::PushValues() {
 }
 
 LRESULT THotKey::ControlWndProc(UINT msg, WPARAM wParam, LPARAM lParam) {
+    // Backspace or Delete alone empty the system's control ("None"): that is the value.
+    const bool clearing = msg == WM_KEYDOWN && (wParam == VK_BACK || wParam == VK_DELETE) &&
+                          !(CurrentKeyShiftState() & (ssShift | ssCtrl | ssAlt));
     LRESULT r = TWinControl::ControlWndProc(msg, wParam, lParam);
-    if (msg == WM_GETDLGCODE && (GetKeyState(VK_CONTROL) < 0 || GetKeyState(VK_MENU) < 0))
+    // Tab is never part of a shortcut: Ctrl+Tab stays the dialog's, to turn the page.
+    if (msg == WM_GETDLGCODE && wParam != VK_TAB &&
+        (GetKeyState(VK_CONTROL) < 0 || GetKeyState(VK_MENU) < 0))
         r |= DLGC_WANTALLKEYS;
-    // Left with only a modifier shown, or emptied: it shows the shortcut it holds again.
-    if (msg == WM_KILLFOCUS && hwnd_ &&
-        SendMessageA(hwnd_, HKM_GETHOTKEY, 0, 0) != ShortCutToHotKeyValue(hotKey_))
-        SetHotKey(hotKey_);
+    if (clearing && hwnd_ && SendMessageA(hwnd_, HKM_GETHOTKEY, 0, 0) == 0 && hotKey_) {
+        hotKey_ = 0;
+        if (OnChange) OnChange(this);
+    }
+    if (msg == WM_KILLFOCUS && hwnd_) {
+        // The release of a modifier that left with the focus (Shift+Tab, Ctrl+Tab) goes to
+        // the next control: the system's control would count it as held, and add it to
+        // the next key typed here.
+        const LPARAM release = static_cast<LPARAM>(0xC0000001u);  // transition and previous state: up
+        for (WPARAM vk : {VK_SHIFT, VK_CONTROL, VK_MENU}) DefaultWndProc(WM_KEYUP, vk, release);
+        // Left with only a modifier shown, or emptied: it shows the shortcut it holds again.
+        if (SendMessageA(hwnd_, HKM_GETHOTKEY, 0, 0) != ShortCutToHotKeyValue(hotKey_)) SetHotKey(hotKey_);
+    }
     return r;
 }
 

@@ -1004,6 +1004,109 @@ TEST_F(OptionsDialog, TabbingThroughTheHotKeyEditorsKeepsTheirShortcuts) {
   MainForm->RegisterHotKeys();
 }
 
+// Backspace or Delete, typed for real into an editor holding Alt+Shift+K, show "None" and
+// clear it: OK stores 0 and registers nothing, so the combination is free for others.
+TEST_F(OptionsDialog, BackspaceOrDeleteClearsTheHotKey) {
+  const TShortCut held = scAlt | scShift | 'K';
+  THotKey& editor = F().HotKeyTrigger;
+  for (WORD key : {WORD(VK_BACK), WORD(VK_DELETE)}) {
+    SCOPED_TRACE(key);
+    editor.SetHotKey(held);
+    MainForm->RegisterHotKeys();
+    ASSERT_NE(MainForm->PopupHotKeyId, 0);
+    bool typed = false;
+    TShortCut value = held;
+    LRESULT shown = -1;
+    RunPreferences([&] {
+      if (apptest::FrontWithFocus(F().Handle(), editor.Handle()) && apptest::TypeKeys(key)) {
+        typed = true;
+        value = editor.HotKey();
+        shown = SendMessageA(editor.Handle(), HKM_GETHOTKEY, 0, 0);
+        apptest::TypeKeys(VK_RETURN);  // OK
+      }
+      if (F().Modal() && F().ModalResult() == 0) PostMessageA(F().Handle(), WM_CLOSE, 0, 0);
+    });
+    ASSERT_TRUE(typed);
+    EXPECT_EQ(shown, 0);
+    EXPECT_EQ(value, 0);
+    EXPECT_EQ(editor.HotKey(), 0);
+    EXPECT_EQ(MainForm->PopupHotKeyId, 0);
+    EXPECT_NE(ReadFileBytes(program_ + "Orvane.ini").find("HotKeyTrigger.HotKey=0\r\n"), std::string::npos);
+    const BOOL free = RegisterHotKey(nullptr, 0x7000, MOD_ALT | MOD_SHIFT, 'K');
+    if (free) UnregisterHotKey(nullptr, 0x7000);
+    EXPECT_TRUE(free);
+  }
+  MainForm->UnregisterHotKeys();
+}
+
+// Ctrl+Tab and Ctrl+Shift+Tab, typed for real, turn the page from every control that
+// takes the focus, the hotkey editors too; an editor keeps and shows its shortcut, and
+// takes the next one typed into it as it would have before.
+TEST_F(OptionsDialog, CtrlTabTurnsThePageFromEveryControl) {
+  ScanThreeBooks();
+  TOptionsForm& f = F();
+  f.CheckBoxAutoPopup.SetChecked(true);  // "On the Hour" takes the focus too
+  f.CheckBoxSoundOnPopUp.SetChecked(true);
+  const TShortCut popup = scAlt | scShift | 'K', paste = scCtrl | scAlt | scShift | VK_F11;
+  f.HotKeyTrigger.SetHotKey(popup);
+  f.HotKeyTriggerRandQuote.SetHotKey(paste);
+  struct Turn {
+    std::string start, from;  // the page and the focused control
+    WORD key;
+    std::string page;  // after the key
+  };
+  std::vector<Turn> turns;
+  std::vector<std::string> editorFaults;
+  TShortCut typedAfter = 0;
+  RunPreferences([&] {
+    for (TTabSheet* page : {&f.TabSheetGeneralOptions, &f.TabSheetBooks}) {
+      // The page's tab stops, in Tab order from the page control round to it again.
+      f.PageControl.SetActivePage(page);
+      std::vector<HWND> stops;
+      if (!apptest::FrontWithFocus(f.Handle(), f.PageControl.Handle())) break;
+      while (apptest::TypeKeys(VK_TAB) && GetFocus() != f.PageControl.Handle() && stops.size() < 64)
+        stops.push_back(GetFocus());
+      for (size_t i = 0; i < stops.size(); ++i) {
+        const WORD key = i % 2 ? WORD(scCtrl | scShift | VK_TAB) : WORD(scCtrl | VK_TAB);
+        f.PageControl.SetActivePage(page);
+        if (!apptest::FrontWithFocus(f.Handle(), stops[i])) break;
+        const std::string from = FocusName();
+        if (!apptest::TypeKeys(key)) break;
+        turns.push_back({page->Name(), from, key, f.PageControl.ActivePageName()});
+      }
+    }
+    // From each editor both ways, and back to it.
+    for (THotKey* editor : {&f.HotKeyTrigger, &f.HotKeyTriggerRandQuote}) {
+      const TShortCut held = editor->HotKey();
+      for (WORD key : {WORD(scCtrl | VK_TAB), WORD(scCtrl | scShift | VK_TAB)}) {
+        f.PageControl.SetActivePage(&f.TabSheetGeneralOptions);
+        if (!apptest::FrontWithFocus(f.Handle(), editor->Handle()) || !apptest::TypeKeys(key)) break;
+        if (f.PageControl.ActivePage() != &f.TabSheetBooks) editorFaults.push_back(editor->Name() + ": no turn");
+        f.PageControl.SetActivePage(&f.TabSheetGeneralOptions);
+        const LRESULT shown = SendMessageA(editor->Handle(), HKM_GETHOTKEY, 0, 0);
+        if (editor->HotKey() != held || shown != ShortCutToHotKeyValue(held))
+          editorFaults.push_back(editor->Name() + ": holds " + std::to_string(editor->HotKey()) + ", shows " +
+                                 std::to_string(shown));
+      }
+    }
+    if (apptest::FrontWithFocus(f.Handle(), f.HotKeyTrigger.Handle()) && apptest::TypeKeys('J'))
+      typedAfter = f.HotKeyTrigger.HotKey();
+    PostMessageA(f.Handle(), WM_CLOSE, 0, 0);
+  });
+  // General Options: 29 stops; Books: the list, the information pane and OK.
+  EXPECT_EQ(turns.size(), 32u);
+  std::vector<std::string> stayed;
+  for (const Turn& t : turns)
+    if (t.page == t.start) stayed.push_back(t.from + (t.key & scShift ? " Ctrl+Shift+Tab" : " Ctrl+Tab"));
+  EXPECT_EQ(stayed, std::vector<std::string>{});
+  EXPECT_EQ(editorFaults, std::vector<std::string>{});
+  EXPECT_EQ(typedAfter, scAlt | 'J');
+  f.HotKeyTrigger.SetHotKey(0);
+  f.HotKeyTriggerRandQuote.SetHotKey(0);
+  MainForm->RegisterHotKeys();
+  f.CheckBoxSoundOnPopUp.SetChecked(false);
+}
+
 // Ctrl+Tab and Ctrl+PgDn turn to the next page, Ctrl+Shift+Tab and Ctrl+PgUp to the one
 // before, round past the ends (the hidden page never shows), wherever the focus is; a
 // focus on the page that goes moves to the first control of the new one.
