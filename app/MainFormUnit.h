@@ -210,6 +210,10 @@ class TMainForm : public TForm {
   void SeedRandom();
   void RegisterHotKeys();
   void UnregisterHotKeys();
+  // Names, in one message, each hotkey that the last RegisterHotKeys could not register
+  // (another program holds it); called once at start-up and after each close of
+  // Preferences, never while the program ends.
+  void TellRefusedHotKeys();
   void HotKeyManagerHotKeyPressed(WORD hotkey, WPARAM index);
   bool IsHiddenInTray();
   void ShowPopUp();

@@ -111,9 +111,10 @@ HWND WaitingBox() {
 }  // namespace
 
 // The dialog's close handler stores the book switches and applies the options; the
-// settings are saved once it is closed. Asked again while it is open, it comes to
-// the front. A box of the program still waiting for its answer comes to the front
-// instead: the dialog would cover it and take its keys away.
+// settings are saved once it is closed, and a hotkey the system refused is named.
+// Asked again while it is open, it comes to the front. A box of the program still
+// waiting for its answer comes to the front instead: the dialog would cover it and
+// take its keys away.
 void TMainForm::PreferencesItemClick(TComponent*) {
   if (!OptionsForm) return;
   if (HWND box = WaitingBox()) {
@@ -132,6 +133,7 @@ void TMainForm::PreferencesItemClick(TComponent*) {
   // never closed; the book switches are kept all the same.
   if (result == mrNone) OptionsForm->StoreDisabledBooks();
   SaveOptions();
+  TellRefusedHotKeys();
 }
 
 // Opens the file of the book the quote on display came from; nothing when the text

@@ -37,7 +37,11 @@ void TMainForm::ApplyOptions(bool atStartUp) {
   if (OptionsForm->CheckBoxSoundOnPopUp.Checked()) {
     acWavPlayer1.WaveSound.Upload(OptionsForm->SoundFilePath());
   }
-  if (atStartUp) return;
+  // After Preferences the caller tells, once the dialog is gone.
+  if (atStartUp) {
+    TellRefusedHotKeys();
+    return;
+  }
   if (QuoteText.empty() || QuoteText == WelcomeText) PickRandomQuote();
   DisplayQuote();
 }

@@ -20,6 +20,32 @@ TShortCut RegistrableHotKey(const THotKey& editor) {
   return HotKeyWithCommandKey(shortCut) == shortCut ? shortCut : 0;
 }
 
+// The message naming each hotkey of the options that the system refused (taken by
+// another program); "" when none was.
+std::string RefusedHotKeysText(int popupId, int pasteId) {
+  const struct {
+    const THotKey& editor;
+    int id;
+    const char* role;
+  } hotKeys[] = {{OptionsForm->HotKeyTrigger, popupId, "Popup Quote"},
+                 {OptionsForm->HotKeyTriggerRandQuote, pasteId, "Rand Quote Paste"}};
+  std::string lines;
+  int refused = 0;
+  for (const auto& h : hotKeys) {
+    const TShortCut shortCut = RegistrableHotKey(h.editor);
+    if (!shortCut || h.id) continue;
+    lines += std::string("\n") + h.role + ": " + ShortCutToText(shortCut);
+    ++refused;
+  }
+  if (!refused) return std::string();
+  const bool one = refused == 1;
+  return std::string(one ? "This hotkey" : "These hotkeys") +
+         " could not be registered: another program, or Orvane's other hotkey, already uses " +
+         (one ? "it" : "them") + ". Pressing " + (one ? "it" : "them") + " does nothing in Orvane.\n" +
+         lines + "\n\nChoose " + (one ? "another" : "others") +
+         " in Preferences (General Options, Hotkeys).";
+}
+
 }  // namespace
 
 void TMainForm::RegisterHotKeys() {
@@ -29,6 +55,13 @@ void TMainForm::RegisterHotKeys() {
 }
 
 void TMainForm::UnregisterHotKeys() { HotKeyManager.ClearHotKeys(); }
+
+void TMainForm::TellRefusedHotKeys() {
+  // Nothing may wait for the user once the program is ending.
+  if (ExitRequested || Application.Terminated()) return;
+  const std::string text = RefusedHotKeysText(PopupHotKeyId, PasteHotKeyId);
+  if (!text.empty()) Seams().ShowMessageBox(Handle(), text, "Orvane", MB_OK | MB_ICONWARNING);
+}
 
 void TMainForm::HotKeyManagerHotKeyPressed(WORD /*hotkey*/, WPARAM index) {
   int id = static_cast<int>(index & 0xFFFF);

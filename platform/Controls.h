@@ -463,6 +463,9 @@ TShortCut HotKeyValueToShortCut(WORD value);
 // The shortcut a hotkey editor takes for one typed, by the standard control's rules: a key
 // without Ctrl or Alt (bare, or with Shift) becomes Alt+key.
 TShortCut HotKeyWithCommandKey(TShortCut shortCut);
+// The shortcut as the user reads it, modifiers in the editor's order: "Ctrl+Shift+Alt+W";
+// "" for none.
+std::string ShortCutToText(TShortCut shortCut);
 // RegisterHotKey modifiers and key of a shortcut word: see HotKeyManager.h.
 
 // Hotkey editor ("msctls_hotkey32"). A key typed without Ctrl or Alt becomes Alt+key;

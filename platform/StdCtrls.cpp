@@ -478,6 +478,29 @@ TShortCut HotKeyWithCommandKey(TShortCut shortCut) {
     return static_cast<TShortCut>((shortCut & 0xFF) | scAlt);
 }
 
+std::string ShortCutToText(TShortCut shortCut) {
+    const UINT vk = shortCut & 0xFF;
+    if (!vk) return std::string();
+    std::string text;
+    if (shortCut & scCtrl) text += "Ctrl+";
+    if (shortCut & scShift) text += "Shift+";
+    if (shortCut & scAlt) text += "Alt+";
+    if ((vk >= '0' && vk <= '9') || (vk >= 'A' && vk <= 'Z')) return text + static_cast<char>(vk);
+    // The keyboard's own name; the navigation keys are the extended ones, not the keypad's.
+    LONG scan = static_cast<LONG>(MapVirtualKeyA(vk, MAPVK_VK_TO_VSC)) << 16;
+    switch (vk) {
+    case VK_PRIOR: case VK_NEXT: case VK_END: case VK_HOME: case VK_LEFT: case VK_UP:
+    case VK_RIGHT: case VK_DOWN: case VK_INSERT: case VK_DELETE: case VK_DIVIDE: case VK_NUMLOCK:
+        scan |= 1L << 24;
+        break;
+    default:
+        break;
+    }
+    char name[64] = "";
+    if (scan && GetKeyNameTextA(scan, name, sizeof name) > 0) return text + name;
+    return text + "key " + std::to_string(vk);
+}
+
 void THotKey::SetHotKey(TShortCut hotKey) {
     hotKey_ = hotKey;
     if (hwnd_) SendMessageA(hwnd_, HKM_SETHOTKEY, ShortCutToHotKeyValue(hotKey_), 0);

@@ -10,6 +10,7 @@
 
 #include "books/BookPlatform.h"
 #include "tests/app_options/AppFormsFixture.h"
+#include "tests/support/HotKeyHolder.h"
 
 using apptest::AppForms;
 using apptest::ReadFileBytes;
@@ -959,6 +960,53 @@ TEST_F(OptionsDialog, StoredHotKeyWithoutCtrlOrAltIsNotRegistered) {
   }
   F().HotKeyTrigger.SetHotKey(0);
   F().HotKeyTriggerRandQuote.SetHotKey(0);
+}
+
+// A hotkey that another program registered first is named to the user: once at start-up,
+// and once after Preferences closes (the dialog gone by then), for each close while it is
+// held; a hotkey free again is registered and named no more.
+TEST_F(OptionsDialog, HotKeyHeldByAnotherProgramIsNamed) {
+  const TShortCut popup = scCtrl | scAlt | scShift | 'J', paste = scCtrl | scAlt | scShift | VK_F9;
+  TOptionsForm& f = F();
+  f.HotKeyTrigger.SetHotKey(popup);
+  f.HotKeyTriggerRandQuote.SetHotKey(paste);
+  std::vector<std::string> boxes;
+  bool overTheDialog = false;
+  Seams().ShowMessageBox = [&](HWND, const std::string& text, const std::string&, UINT) {
+    boxes.push_back(text);
+    overTheDialog = overTheDialog || IsWindowVisible(f.Handle());
+    return IDOK;
+  };
+  auto pressOk = [&] { PostMessageA(f.ButtonOk.Handle(), BM_CLICK, 0, 0); };
+  {
+    HotKeyHolder other(paste);
+    ASSERT_TRUE(other.Held());
+    MainForm->ApplyOptions(true);  // the start-up's
+    EXPECT_NE(MainForm->PopupHotKeyId, 0);
+    EXPECT_EQ(MainForm->PasteHotKeyId, 0);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_NE(boxes[0].find("Rand Quote Paste: Ctrl+Shift+Alt+F9"), std::string::npos) << boxes[0];
+    EXPECT_EQ(boxes[0].find("Popup Quote"), std::string::npos) << boxes[0];
+    RunPreferences(pressOk);
+    ASSERT_EQ(boxes.size(), 2u);
+    EXPECT_EQ(boxes[1], boxes[0]);
+
+    MainForm->UnregisterHotKeys();
+    HotKeyHolder another(popup);
+    ASSERT_TRUE(another.Held());
+    RunPreferences(pressOk);
+    ASSERT_EQ(boxes.size(), 3u);
+    EXPECT_NE(boxes[2].find("Popup Quote: Ctrl+Shift+Alt+J"), std::string::npos) << boxes[2];
+    EXPECT_NE(boxes[2].find("Rand Quote Paste: Ctrl+Shift+Alt+F9"), std::string::npos) << boxes[2];
+  }
+  RunPreferences(pressOk);
+  EXPECT_EQ(boxes.size(), 3u);
+  EXPECT_NE(MainForm->PopupHotKeyId, 0);
+  EXPECT_NE(MainForm->PasteHotKeyId, 0);
+  EXPECT_FALSE(overTheDialog);
+  f.HotKeyTrigger.SetHotKey(0);
+  f.HotKeyTriggerRandQuote.SetHotKey(0);
+  MainForm->RegisterHotKeys();
 }
 
 // Shift+Tab out of a hotkey editor: the Shift reaches the editor before the Tab moves on,

@@ -7,6 +7,7 @@
 #include "kvutils/Kvutils_mini.h"
 #include "kvutils/Kvutils_win_mini.h"
 #include "tests/app_runtime/runtime_fixture.h"
+#include "tests/support/HotKeyHolder.h"
 
 namespace {
 
@@ -364,8 +365,9 @@ void CALLBACK AskToExitFromOutside(HWND, UINT, UINT_PTR id, DWORD) {
 }  // namespace
 
 // A start-up box ("This file can not be uploaded.") ended by an exit request: the
-// rest of the start-up brings up no window (neither the welcome text nor a quote)
-// and starts no update check. Each in a child process: the exit ends the message loop.
+// rest of the start-up brings up no window (neither the welcome text nor a quote),
+// starts no update check and names no hotkey (one that another program holds). Each
+// in a child process: the exit ends the message loop.
 TEST_F(RuntimeTest, ExitRequestDuringAStartUpBoxEndsTheStartUp) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   for (bool firstRun : {true, false}) {
@@ -381,6 +383,7 @@ TEST_F(RuntimeTest, ExitRequestDuringAStartUpBoxEndsTheStartUp) {
           }
           options->CheckBoxSoundOnPopUp.SetChecked(true);
           options->EditSoundFile.SetText("missing.wav");
+          HotKeyHolder other(options->HotKeyTrigger.HotKey());
           int checks = 0;
           UpdateCalls().RunCheck = [&](std::string, HWND, std::string, std::string, std::string,
                                        std::string, bool) {
@@ -401,6 +404,7 @@ TEST_F(RuntimeTest, ExitRequestDuringAStartUpBoxEndsTheStartUp) {
           if (IsWindowVisible(main->Handle()))
             faults += "window shown: " + main->RichEditQuote.Text().substr(0, 60) + "\n";
           if (checks) faults += "update check started\n";
+          if (!other.Held()) faults += "the other program holds no hotkey\n";
           std::fprintf(stderr, "%s", faults.c_str());
           std::exit(faults.empty() ? 0 : 1);
         },
