@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include <cstring>
+#include <vector>
 
 #include "kvutils/Kvutils_win_mini.h"
 
@@ -15,20 +16,52 @@ namespace {
 // given by its short form.
 std::string RunningExePath() { return KV_GetExeFileName(); }
 
+// The program a Run value's command line starts: the quoted path, or the text before
+// the switch.
+std::string ProgramOfCommandLine(const std::string& command) {
+  if (!command.empty() && command[0] == '"') {
+    size_t end = command.find('"', 1);
+    return command.substr(1, end == std::string::npos ? std::string::npos : end - 1);
+  }
+  std::string path = command;
+  const std::string tail = std::string(" ") + TacAppAutoRun::Switch;
+  if (path.size() >= tail.size() && path.compare(path.size() - tail.size(), tail.size(), tail) == 0)
+    path.resize(path.size() - tail.size());
+  while (!path.empty() && (path.back() == ' ' || path.back() == '\t')) path.pop_back();
+  return path;
+}
+
+bool FileIdentity(const std::string& path, BY_HANDLE_FILE_INFORMATION& info) {
+  HANDLE file = CreateFileA(path.c_str(), FILE_READ_ATTRIBUTES,
+                            FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                            OPEN_EXISTING, 0, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return false;
+  const bool ok = GetFileInformationByHandle(file, &info) != FALSE;
+  CloseHandle(file);
+  return ok;
+}
+
+// The same file: the same name without regard to case, or one file by two names (a
+// short and a long one, say).
+bool SameProgram(const std::string& a, const std::string& b) {
+  if (a.empty() || b.empty()) return false;
+  if (lstrcmpiA(a.c_str(), b.c_str()) == 0) return true;
+  BY_HANDLE_FILE_INFORMATION ia, ib;
+  return FileIdentity(a, ia) && FileIdentity(b, ib) &&
+         ia.dwVolumeSerialNumber == ib.dwVolumeSerialNumber &&
+         ia.nFileIndexHigh == ib.nFileIndexHigh && ia.nFileIndexLow == ib.nFileIndexLow;
+}
+
 }  // namespace
 
 TacAppAutoRun::TacAppAutoRun(std::string title, std::string exePath)
     : title_(std::move(title)), exePath_(std::move(exePath)) {}
 
-std::string TacAppAutoRun::ValueName() const {
-  if (!title_.empty()) return title_;
-  return exePath_.empty() ? RunningExePath() : exePath_;
-}
+std::string TacAppAutoRun::ValueName() const { return title_.empty() ? ProgramPath() : title_; }
 
-std::string TacAppAutoRun::CommandLine() const {
-  std::string path = exePath_.empty() ? RunningExePath() : exePath_;
-  return "\"" + path + "\" " + Switch;
-}
+std::string TacAppAutoRun::ProgramPath() const { return exePath_.empty() ? RunningExePath() : exePath_; }
+
+std::string TacAppAutoRun::CommandLine() const { return "\"" + ProgramPath() + "\" " + Switch; }
 
 bool TacAppAutoRun::AutoRun() const {
   HKEY key;
@@ -41,8 +74,28 @@ bool TacAppAutoRun::AutoRun() const {
   return exists;
 }
 
+bool TacAppAutoRun::NamesThisProgram() const {
+  HKEY key;
+  if (RegOpenKeyExA(HKEY_CURRENT_USER, RunKey, 0, KEY_QUERY_VALUE, &key) != ERROR_SUCCESS) {
+    return false;
+  }
+  std::string data;
+  DWORD type = 0, size = 0;
+  const std::string name = ValueName();
+  if (RegQueryValueExA(key, name.c_str(), nullptr, &type, nullptr, &size) == ERROR_SUCCESS &&
+      (type == REG_SZ || type == REG_EXPAND_SZ)) {
+    std::vector<char> bytes(size + 1, '\0');  // the stored text need not end in a null
+    if (RegQueryValueExA(key, name.c_str(), nullptr, nullptr, reinterpret_cast<BYTE*>(bytes.data()),
+                         &size) == ERROR_SUCCESS)
+      data = bytes.data();
+  }
+  RegCloseKey(key);
+  return SameProgram(ProgramOfCommandLine(data), ProgramPath());
+}
+
 bool TacAppAutoRun::SetAutoRun(bool on) {
-  if (AutoRun() == on) return true;
+  // Already as asked: on and naming this program, or off with no value of this program.
+  if (NamesThisProgram() == on) return true;
   HKEY key;
   if (RegCreateKeyExA(HKEY_CURRENT_USER, RunKey, 0, nullptr, 0, KEY_SET_VALUE, nullptr, &key,
                       nullptr) != ERROR_SUCCESS) {

@@ -21,15 +21,19 @@ public:
 
   // Whether the Run value exists (whatever program it names).
   bool AutoRun() const;
-  // Writes the value when switched on and it is missing, deletes it when switched
-  // off; nothing when the state already matches, so an existing value is never
-  // rewritten. False when the registry refused the change.
+  // Whether it exists and starts this program (the same path, or the same file).
+  bool NamesThisProgram() const;
+  // Switched on, the value is written when it is missing or names another program (a
+  // copy since moved, or another copy), so that Windows starts this one; switched off,
+  // it is deleted only when it names this program, and another copy's stays. False
+  // when the registry refused the change.
   bool SetAutoRun(bool on);
 
   // True when the program's command line holds "/autorun".
   static bool StartedByAutoRun(const char* commandLine);
 
 private:
+  std::string ProgramPath() const;
   std::string title_;
   std::string exePath_;
 };

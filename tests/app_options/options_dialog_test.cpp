@@ -9,8 +9,10 @@
 #include <regex>
 
 #include "books/BookPlatform.h"
+#include "kvutils/Kvutils_win_mini.h"
 #include "tests/app_options/AppFormsFixture.h"
 #include "tests/support/HotKeyHolder.h"
+#include "tests/support/WideProgramFolder.h"
 
 using apptest::AppForms;
 using apptest::ReadFileBytes;
@@ -27,6 +29,34 @@ void CALLBACK RunWhileOpen(HWND, UINT, UINT_PTR id, DWORD) {
   action.swap(g_whileOpen);
   if (action) action();
 }
+
+const char kRunKey[] = "Software\\Microsoft\\Windows\\CurrentVersion\\Run";
+
+// The Run value of a title of this test alone (so no other value is touched), removed
+// when the test ends.
+class TestRunValue {
+ public:
+  TestRunValue() : title_("Orvane options test " + std::to_string(GetCurrentProcessId())), oldTitle_(Application.Title()) {
+    Application.SetTitle(title_);
+  }
+  ~TestRunValue() {
+    RegDeleteKeyValueA(HKEY_CURRENT_USER, kRunKey, title_.c_str());
+    Application.SetTitle(oldTitle_);
+  }
+  std::string Data() const {
+    char data[1024] = "";
+    DWORD size = sizeof data;
+    LONG r = RegGetValueA(HKEY_CURRENT_USER, kRunKey, title_.c_str(), RRF_RT_REG_SZ, nullptr, data, &size);
+    return r == ERROR_SUCCESS ? std::string(data) : std::string("<none>");
+  }
+  void Set(const std::string& data) const {
+    RegSetKeyValueA(HKEY_CURRENT_USER, kRunKey, title_.c_str(), REG_SZ, data.c_str(),
+                    static_cast<DWORD>(data.size() + 1));
+  }
+
+ private:
+  std::string title_, oldTitle_;
+};
 
 class OptionsDialog : public AppForms {
  protected:
@@ -487,30 +517,60 @@ TEST_F(OptionsDialog, SoundFileBrowseAndPlay) {
 // "Start with Windows" unticked in the dialog: closing it applies the options, which
 // deletes the Run value from the real registry.
 TEST_F(OptionsDialog, StartWithWindowsUntickedRemovesTheRunValue) {
-  // A value name of this test alone, so no other test's value is touched.
-  const std::string title = "Orvane options test " + std::to_string(GetCurrentProcessId());
-  const std::string oldTitle = Application.Title();
-  Application.SetTitle(title);
-  auto runValue = [&title] {
-    char data[1024] = "";
-    DWORD size = sizeof data;
-    LONG r = RegGetValueA(HKEY_CURRENT_USER, "Software\\Microsoft\\Windows\\CurrentVersion\\Run",
-                          title.c_str(), RRF_RT_REG_SZ, nullptr, data, &size);
-    return r == ERROR_SUCCESS ? std::string(data) : std::string("<none>");
-  };
+  TestRunValue run;
   F().CheckBoxStartWithWindows.SetChecked(true);
   MainForm->ApplyOptions(true);
-  EXPECT_EQ(runValue(), "\"" + Application.ExeName() + "\" /autorun");
+  EXPECT_EQ(run.Data(), "\"" + Application.ExeName() + "\" /autorun");
 
   RunPreferences([&] {
     SendMessageA(F().CheckBoxStartWithWindows.Handle(), BM_CLICK, 0, 0);  // the user unticks it
     PostMessageA(F().ButtonOk.Handle(), BM_CLICK, 0, 0);
   });
   EXPECT_FALSE(F().CheckBoxStartWithWindows.Checked());
-  EXPECT_EQ(runValue(), "<none>");
+  EXPECT_EQ(run.Data(), "<none>");
+}
 
-  RegDeleteKeyValueA(HKEY_CURRENT_USER, "Software\\Microsoft\\Windows\\CurrentVersion\\Run", title.c_str());
-  Application.SetTitle(oldTitle);
+// "Start with Windows" follows the copy that runs, in the real registry: a copy whose
+// folder was moved finds the Run value naming the old place, and names itself in it
+// at start-up and when Preferences closes with OK. A second copy in another folder,
+// its box unticked, leaves the first copy's value alone; the copy it names removes it.
+TEST_F(OptionsDialog, StartWithWindowsNamesTheRunningCopy) {
+  TestRunValue run;
+  TempFolder temp;
+  WideProgramFolder first(temp);  // a folder named outside the code page, by its short name
+  ASSERT_TRUE(first.Made());
+  const std::wstring moved = Widen(temp.Path()) + L"\\moved", second = Widen(temp.MakeFolder("second"));
+  ASSERT_TRUE(WriteWideFile(second + L"\\Orvane.exe", "MZ"));
+  auto startsFrom = [](const std::wstring& folder) {
+    std::string exe;
+    KV_AnsiPathOf(folder + L"\\Orvane.exe", exe);
+    return "\"" + exe + "\" /autorun";
+  };
+  auto pressOk = [&] { PostMessageA(F().ButtonOk.Handle(), BM_CLICK, 0, 0); };
+
+  F().CheckBoxStartWithWindows.SetChecked(true);
+  MainForm->ApplyOptions(true);  // the start-up's
+  const std::string before = run.Data();
+  EXPECT_EQ(before, startsFrom(first.Folder()));
+
+  ASSERT_TRUE(MoveFileW(first.Folder().c_str(), moved.c_str()));
+  WideProgramFolder::Report(moved + L"\\Orvane.exe");
+  MainForm->ApplyOptions(true);
+  EXPECT_EQ(run.Data(), startsFrom(moved));
+  run.Set(before);  // the old place again
+  RunPreferences(pressOk);
+  EXPECT_EQ(run.Data(), startsFrom(moved));
+
+  WideProgramFolder::Report(second + L"\\Orvane.exe");
+  F().CheckBoxStartWithWindows.SetChecked(false);
+  MainForm->ApplyOptions(true);
+  EXPECT_EQ(run.Data(), startsFrom(moved));
+  RunPreferences(pressOk);
+  EXPECT_EQ(run.Data(), startsFrom(moved));
+
+  WideProgramFolder::Report(moved + L"\\Orvane.exe");
+  MainForm->ApplyOptions(true);
+  EXPECT_EQ(run.Data(), "<none>");
 }
 
 TEST_F(OptionsDialog, OnTheHourFollowsTheTimerBoxAndTheFontIsChosen) {

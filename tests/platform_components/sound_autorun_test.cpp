@@ -122,23 +122,46 @@ void WriteRunValue(const std::string& name, const std::string& data) {
 
 }  // namespace
 
-TEST(AppAutoRun, WritesDeletesAndNeverRewritesTheRunValue) {
+// Switched on, the value is written for this program, and rewritten when it names
+// another (a copy since moved, another copy); switched off, only a value naming this
+// program goes.
+TEST(AppAutoRun, WritesDeletesAndRewritesOnlyTheValueOfThisProgram) {
   std::string title = "OrvaneAutoRunTest" + std::to_string(GetCurrentProcessId());
   TacAppAutoRun autoRun(title);
   char exe[MAX_PATH];
   GetModuleFileNameA(nullptr, exe, MAX_PATH);
+  const std::string ours = "\"" + std::string(exe) + "\" /autorun";
   bool exists;
 
   EXPECT_FALSE(autoRun.AutoRun());
+  EXPECT_FALSE(autoRun.NamesThisProgram());
   ASSERT_TRUE(autoRun.SetAutoRun(true));
-  EXPECT_EQ(ReadRunValue(title, exists), "\"" + std::string(exe) + "\" /autorun");
+  EXPECT_EQ(ReadRunValue(title, exists), ours);
   EXPECT_TRUE(exists);
   EXPECT_TRUE(autoRun.AutoRun());
 
-  // A value of that name pointing elsewhere stays as it is.
-  WriteRunValue(title, "\"C:\\elsewhere\\Orvane.exe\" /autorun");
+  // This program by other names (other case, unquoted, the short name): left as it is.
+  std::string upper = exe;
+  CharUpperA(&upper[0]);
+  char shortName[MAX_PATH] = "";
+  GetShortPathNameA(exe, shortName, MAX_PATH);
+  for (const std::string& data : {"\"" + upper + "\"", std::string(exe) + " /autorun",
+                                  "\"" + std::string(shortName) + "\" /autorun"}) {
+    SCOPED_TRACE(data);
+    WriteRunValue(title, data);
+    EXPECT_TRUE(autoRun.NamesThisProgram());
+    ASSERT_TRUE(autoRun.SetAutoRun(true));
+    EXPECT_EQ(ReadRunValue(title, exists), data);
+  }
+
+  // Another program's value: kept when switched off, this program's when switched on.
+  const std::string other = "\"C:\\elsewhere\\Orvane.exe\" /autorun";
+  WriteRunValue(title, other);
+  EXPECT_FALSE(autoRun.NamesThisProgram());
+  ASSERT_TRUE(autoRun.SetAutoRun(false));
+  EXPECT_EQ(ReadRunValue(title, exists), other);
   ASSERT_TRUE(autoRun.SetAutoRun(true));
-  EXPECT_EQ(ReadRunValue(title, exists), "\"C:\\elsewhere\\Orvane.exe\" /autorun");
+  EXPECT_EQ(ReadRunValue(title, exists), ours);
 
   ASSERT_TRUE(autoRun.SetAutoRun(false));
   ReadRunValue(title, exists);
