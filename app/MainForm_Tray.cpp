@@ -57,8 +57,9 @@ void TMainForm::RegisterHotKeys() {
 void TMainForm::UnregisterHotKeys() { HotKeyManager.ClearHotKeys(); }
 
 void TMainForm::TellRefusedHotKeys() {
-  // Nothing may wait for the user once the program is ending.
-  if (ExitRequested || Application.Terminated()) return;
+  // Nothing may wait for the user once the program is ending, or asked to end by a
+  // request still in the queue.
+  if (EndingNow() || ExitRequested) return;
   const std::string text = RefusedHotKeysText(PopupHotKeyId, PasteHotKeyId);
   if (!text.empty()) Seams().ShowMessageBox(Handle(), text, "Orvane", MB_OK | MB_ICONWARNING);
 }

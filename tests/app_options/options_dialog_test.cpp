@@ -1063,10 +1063,23 @@ TEST_F(OptionsDialog, HotKeyHeldByAnotherProgramIsNamed) {
   EXPECT_EQ(boxes.size(), 3u);
   EXPECT_NE(MainForm->PopupHotKeyId, 0);
   EXPECT_NE(MainForm->PasteHotKeyId, 0);
+
+  // Held again, and another program's exit request waits in the queue as the dialog
+  // closes: the exit is carried out, and no box waits for the user.
+  MainForm->UnregisterHotKeys();
+  HotKeyHolder again(paste);
+  ASSERT_TRUE(again.Held());
+  MainForm->HandleNeeded();
+  RunPreferences([&] {
+    pressOk();
+    PostMessageA(MainForm->Handle(), WM_USER, 98, 99);
+  });
+  EXPECT_TRUE(MainForm->ExitRequested);
+  EXPECT_EQ(boxes.size(), 3u);
   EXPECT_FALSE(overTheDialog);
   f.HotKeyTrigger.SetHotKey(0);
   f.HotKeyTriggerRandQuote.SetHotKey(0);
-  MainForm->RegisterHotKeys();
+  MainForm->UnregisterHotKeys();
 }
 
 // Shift+Tab out of a hotkey editor: the Shift reaches the editor before the Tab moves on,
