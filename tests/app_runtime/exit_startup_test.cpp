@@ -108,8 +108,7 @@ TEST_F(RuntimeTest, ACloseOfTheHiddenWindowsIsTheMainForms) {
         if (!IsWindow(main->Handle())) faults += "the quote window is gone\n";
         if (!main->IsHiddenInTray()) faults += "not hidden to the tray\n";
         if (main->ExitRequested || Application.Terminated()) faults += "the program ends\n";
-        std::fprintf(stderr, "%s", faults.c_str());
-        std::exit(faults.empty() ? 0 : 1);
+        EndChild(faults);
       },
       ::testing::ExitedWithCode(0), "");
 }
@@ -442,8 +441,7 @@ TEST_F(RuntimeTest, ExitRequestPostedEarlyEndsTheStartUp) {
         const std::string ini = ReadFileBytes(folder + "Orvane.ini");
         if (ini.find("acNumberEditPopUpMinutes.Value=17") == std::string::npos)
           faults += "the user's settings not kept:\n" + ini;
-        std::fprintf(stderr, "%s", faults.c_str());
-        std::exit(faults.empty() ? 0 : 1);
+        EndChild(faults);
       },
       ::testing::ExitedWithCode(0), "");
 }
