@@ -33,11 +33,15 @@ int KV_ReplaceAll(std::string& text, const std::string& pattern, const std::stri
 std::string KV_ToLower(std::string text);
 // True when `text` begins with `prefix`, ASCII letters compared without case.
 bool KV_StartsWithNoCase(const std::string& text, const char* prefix);
+// The longest web address handed to the shell: the limit of Windows' own
+// browser components.
+constexpr size_t kMaxWebAddressLength = 2083;
 // The address to hand to the shell for a web page: `address` itself when it
-// begins with "http://" or "https://" (any letter case), something follows, and
-// every character is one a URL holds (letters, digits, "-._~:/?#[]@!$&'()*+,;="
-// and "%" with two hex digits); otherwise "", and nothing is to be opened. So a
-// downloaded or hand-written address cannot add words to a command line.
+// begins with "http://" or "https://" (any letter case), names a host, is at most
+// kMaxWebAddressLength characters long, and every character is one a URL holds
+// (letters, digits, "-._~:/?#[]@!$&'()*+,;=" and "%" with two hex digits);
+// otherwise "", and nothing is to be opened. So a downloaded or hand-written
+// address cannot add words to a command line.
 std::string KV_WebAddressForShell(const std::string& address);
 // Removes one pair of enclosing double quotes.
 void KV_StripQuotes(std::string& text);

@@ -2,6 +2,7 @@
 // this file also builds with a plain POSIX compiler.
 #include "kvutils/Kvutils_mini.h"
 
+#include <algorithm>
 #include <climits>
 #include <cstdarg>
 #include <cstdio>
@@ -173,7 +174,18 @@ std::string KV_WebAddressForShell(const std::string& address) {
   } else {
     return std::string();
   }
-  if (start >= address.size()) return std::string();
+  // Longer addresses are more than Windows' own browser components take; handed
+  // to the shell, one of a few thousand characters ends the program under Wine.
+  if (address.size() > kMaxWebAddressLength) return std::string();
+  // A host must follow (not "http:///c:/x" nor "http://?x"): the name after any
+  // user part and before any port.
+  const size_t authorityEnd = std::min(address.find_first_of("/?#", start), address.size());
+  std::string host = address.substr(start, authorityEnd - start);
+  const size_t at = host.rfind('@');
+  if (at != std::string::npos) host.erase(0, at + 1);
+  const size_t colon = host.rfind(':');
+  if (colon != std::string::npos && host.find(']', colon) == std::string::npos) host.erase(colon);
+  if (host.empty() || host == "[]") return std::string();
   for (size_t i = 0; i < address.size(); ++i) {
     const char c = address[i];
     if (c == '%') {

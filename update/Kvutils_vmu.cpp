@@ -45,6 +45,15 @@ void OpenPage(HWND dialog, std::string address) {
   if (!target.empty()) ShellOpen(dialog, target.c_str(), nullptr, nullptr);
 }
 
+// The page the program's web-page button opens.
+const std::string& WebButtonPage() { return dlgAltWebPageUrl.empty() ? dlgWebPageUrl : dlgAltWebPageUrl; }
+
+// A button is shown only when it has a page and the shell would be handed the
+// page's address: a button that opens nothing is not offered.
+int ButtonShowState(const std::string& named, const std::string& opened) {
+  return named.empty() || KV_WebAddressForShell(opened).empty() ? SW_HIDE : SW_SHOW;
+}
+
 void ShowMessageBox(HWND owner, const std::string& text, const std::string& caption, UINT type) {
   if (g_messageBox != nullptr) {
     g_messageBox(owner, text.c_str(), caption.c_str(), type);
@@ -352,9 +361,9 @@ INT_PTR HandleUpdateDialogMessage(HWND dialog, UINT msg, WPARAM wParam) {
       SetDlgItemTextA(dialog, IDC_KV_BODY, dlgBody.c_str());
       SetDlgItemTextA(dialog, IDC_KV_WHATSNEW_LABEL, "WHAT'S NEW:");
       ShowWindow(GetDlgItem(dialog, IDC_KV_DONE), SW_SHOW);
-      ShowWindow(GetDlgItem(dialog, IDC_KV_WEB_PAGE), dlgWebPageUrl.empty() ? SW_HIDE : SW_SHOW);
+      ShowWindow(GetDlgItem(dialog, IDC_KV_WEB_PAGE), ButtonShowState(dlgWebPageUrl, WebButtonPage()));
       ShowWindow(GetDlgItem(dialog, IDC_KV_UPDATER_PAGE),
-                 dlgUpdaterPageUrl.empty() ? SW_HIDE : SW_SHOW);
+                 ButtonShowState(dlgUpdaterPageUrl, dlgUpdaterPageUrl));
       FitMessageToText(dialog);  // last: should it fail, the dialog is complete
       ShowWindow(dialog, SW_SHOW);
       return 1;
@@ -367,7 +376,7 @@ INT_PTR HandleUpdateDialogMessage(HWND dialog, UINT msg, WPARAM wParam) {
           OpenPage(dialog, dlgUpdaterPageUrl);
           return 1;
         case IDC_KV_WEB_PAGE:
-          OpenPage(dialog, dlgAltWebPageUrl.empty() ? dlgWebPageUrl : dlgAltWebPageUrl);
+          OpenPage(dialog, WebButtonPage());
           return 1;
         case IDC_KV_DONE:
           EndDialog(dialog, IDCLOSE);

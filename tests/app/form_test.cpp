@@ -475,6 +475,39 @@ TEST_F(Forms, RealWindowFitsItsQuoteInsideTheWorkArea) {
   EXPECT_EQ(14, MainForm->RichEditQuote.FontSize());
 }
 
+// The date line: the user's short time, " - ", the user's long date, small and red,
+// above the quote or below it, with an empty line between.
+TEST_F(Forms, DateLineAboveOrBelowTheQuote) {
+  const time_t when = 1941454800;  // in July 2031
+  Seams().Now = [when] { return when; };
+  const SYSTEMTIME local = LocalSystemTime(when);
+  char time[128] = "", date[256] = "";
+  ASSERT_GT(GetTimeFormatA(LOCALE_USER_DEFAULT, TIME_NOSECONDS, &local, nullptr, time, sizeof time), 0);
+  ASSERT_GT(GetDateFormatA(LOCALE_USER_DEFAULT, DATE_LONGDATE, &local, nullptr, date, sizeof date), 0);
+  const std::string line = std::string(time) + " - " + date;
+  ASSERT_NE(std::string::npos, line.find("2031")) << line;
+  const std::string quote = "First line,\r\nand the second.";
+  TRichEdit& edit = MainForm->RichEditQuote;
+  for (int dateMode : {1, 2}) {
+    SCOPED_TRACE(dateMode);
+    OptionsForm->RadioGroupDateTime.SetItemIndex(dateMode);
+    MainForm->QuoteText = quote;
+    MainForm->DisplayQuote();
+    EXPECT_EQ(dateMode == 1 ? line + "\r\n\r\n" + quote : quote + "\r\n\r\n" + line, edit.Text());
+    // Positions count a line break once.
+    const int lineStart = dateMode == 1 ? 0 : edit.EndPosition() - static_cast<int>(line.size());
+    const int quoteStart = dateMode == 1 ? static_cast<int>(line.size()) + 2 : 0;
+    edit.SetSelStart(lineStart);
+    edit.SetSelLength(static_cast<int>(line.size()));
+    EXPECT_EQ(clRed, edit.SelAttributes().Color());
+    EXPECT_EQ(8, edit.SelAttributes().Size());
+    edit.SetSelStart(quoteStart);
+    edit.SetSelLength(5);
+    EXPECT_EQ(OptionsForm->FontDialog.Font().Color(), edit.SelAttributes().Color());
+    EXPECT_EQ(edit.FontSize(), edit.SelAttributes().Size());
+  }
+}
+
 TEST_F(Forms, OffScreenFitGivesTheSizesOfTheLiveEdit) {
   // The fit measured in the live edit, which re-wraps at every step (the reference),
   // against the fit laid out off-screen before the text goes in, from the same start.

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 
+#include "kvutils/Kvutils_mini.h"
 #include "tests/app_options/AppFormsFixture.h"
 
 using apptest::AppForms;
@@ -218,6 +219,32 @@ TEST_F(Commands, LinkLabelOpensOnlyWebPages) {
     } else {
       EXPECT_TRUE(opened_.empty());
     }
+  }
+}
+
+// A book's link clicked in the window: a link longer than a browser takes (a few
+// thousand characters end the program in the shell's call under Wine) is not opened.
+TEST_F(Commands, OverlongBookLinkClickedIsNotOpened) {
+  const std::string site = "https://books.example.org/";
+  const struct {
+    std::string link;
+    bool opened;
+  } cases[] = {{site + std::string(kMaxWebAddressLength - site.size(), 'a'), true},
+               {site + std::string(5000 - site.size(), 'a'), false}};
+  OptionsForm->CheckBoxFirstUse.SetChecked(false);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.link.size());
+    const std::string path = WriteBook("linked.txt", "Linked", c.link, "a quote\r\n");
+    M().ScanBooks();
+    M().PickRandomQuote();
+    ASSERT_EQ(M().BookLinkUrl, c.link);
+    ShowQuoteWindow();
+    ASSERT_TRUE(IsWindowVisible(M().LabelQuoteInfo.Handle()));
+    opened_.clear();
+    SendMessageA(M().LabelQuoteInfo.Handle(), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(3, 3));
+    SendMessageA(M().LabelQuoteInfo.Handle(), WM_LBUTTONUP, 0, MAKELPARAM(3, 3));
+    EXPECT_EQ(opened_, c.opened ? std::vector<std::string>{c.link} : std::vector<std::string>{});
+    DeleteFileA(path.c_str());
   }
 }
 

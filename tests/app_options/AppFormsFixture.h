@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <functional>
 #include <memory>
 #include <string>
@@ -79,6 +80,15 @@ class AppForms : public ::testing::Test {
     ResetDialogHooks();
     ResetSeams();
     RemoveTree(folder_);
+    for (const std::string& name : leftovers_.TakeLeftovers())
+      ADD_FAILURE() << "left in the temp folder: " << name;
+  }
+
+  // Ends a death test's child, which std::exit would end past TearDown: its forms and
+  // folder go first. The exit code is 0 when nothing went wrong.
+  [[noreturn]] void EndChild(bool ok) {
+    TearDown();
+    std::exit(ok && !HasFailure() ? 0 : 1);
   }
 
   // A book file in the program's Books folder; header: title, info, caption, link.
@@ -103,6 +113,7 @@ class AppForms : public ::testing::Test {
 
   bool QuoteWindowHidden() { return MainForm->IsHiddenInTray(); }
 
+  TempLeftoverWatch leftovers_{"orvane_forms_"};  // made before the test's own folder
   std::string folder_;   // no trailing backslash
   std::string program_;  // with one
   std::vector<std::string> opened_;

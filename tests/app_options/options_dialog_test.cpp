@@ -636,7 +636,7 @@ TEST_F(OptionsDialog, EndingTheProgramWhileOpenKeepsTheBookSwitches) {
         });
         const std::string saved = ReadFileBytes(program_ + "Orvane.ini");
         const bool kept = saved.find("MemoDisabledBooks.Lines=text:\"Beta Book$0D$0A\"") != std::string::npos;
-        std::exit(kept ? 0 : 1);
+        EndChild(kept);
       },
       ::testing::ExitedWithCode(0), "");
 }

@@ -109,8 +109,7 @@ TEST_F(RuntimeTest, ACloseOfTheHiddenWindowsIsTheMainForms) {
         if (!IsWindow(main->Handle())) faults += "the quote window is gone\n";
         if (!main->IsHiddenInTray()) faults += "not hidden to the tray\n";
         if (main->ExitRequested || Application.Terminated()) faults += "the program ends\n";
-        std::fprintf(stderr, "%s", faults.c_str());
-        std::exit(faults.empty() ? 0 : 1);
+        EndChild(faults);
       },
       ::testing::ExitedWithCode(0), "");
 }
@@ -287,8 +286,13 @@ TEST_F(RuntimeTest, ExitWithPreferencesOpenSavesOnce) {
         Application.SetMainForm(main.get());
         SetTimer(nullptr, 0, 10, ChooseExitFromTheTray);
         main->PreferencesItemClick(nullptr);  // the user chooses Exit while the dialog runs
-        for (const std::string& text : messageBoxes) std::fprintf(stderr, "box: %s\n", text.c_str());
-        std::exit(main->ExitRequested && messageBoxes.size() == 1 ? 0 : 1);
+        std::string faults;
+        if (!main->ExitRequested) faults += "the program goes on\n";
+        if (messageBoxes.size() != 1) {
+          faults += std::to_string(messageBoxes.size()) + " boxes, not one\n";
+          for (const std::string& text : messageBoxes) faults += "box: " + text + "\n";
+        }
+        EndChild(faults);
       },
       ::testing::ExitedWithCode(0), "");
 }
@@ -328,8 +332,7 @@ TEST_F(RuntimeTest, ExitWithPreferencesOpenStoresTheBookSwitchesWithoutApplying)
           if (!main->QuoteText.empty()) faults += "quote picked: " + main->QuoteText + "\n";
           if (ini.find("MemoDisabledBooks.Lines=text:\"Beta Book$0D$0A\"") == std::string::npos)
             faults += "book switches not saved:\n" + ini;
-          std::fprintf(stderr, "%s", faults.c_str());
-          std::exit(faults.empty() ? 0 : 1);
+          EndChild(faults);
         },
         ::testing::ExitedWithCode(0), "");
   }
@@ -348,7 +351,7 @@ TEST_F(RuntimeTest, PreferencesDoesNotOpenOnceTheProgramIsEnding) {
         bool shown = false;
         options->OnShow = [&](TComponent*) { shown = true; };
         main->PreferencesItem.Click();
-        std::exit(Application.Terminated() && !shown ? 0 : 1);
+        EndChild(Application.Terminated() && !shown ? "" : "Preferences opened, or the program goes on\n");
       },
       ::testing::ExitedWithCode(0), "");
 }
@@ -405,8 +408,7 @@ TEST_F(RuntimeTest, ExitRequestDuringAStartUpBoxEndsTheStartUp) {
             faults += "window shown: " + main->RichEditQuote.Text().substr(0, 60) + "\n";
           if (checks) faults += "update check started\n";
           if (!other.Held()) faults += "the other program holds no hotkey\n";
-          std::fprintf(stderr, "%s", faults.c_str());
-          std::exit(faults.empty() ? 0 : 1);
+          EndChild(faults);
         },
         ::testing::ExitedWithCode(0), "");
   }
@@ -443,8 +445,7 @@ TEST_F(RuntimeTest, ExitRequestPostedEarlyEndsTheStartUp) {
         const std::string ini = ReadFileBytes(folder + "Orvane.ini");
         if (ini.find("acNumberEditPopUpMinutes.Value=17") == std::string::npos)
           faults += "the user's settings not kept:\n" + ini;
-        std::fprintf(stderr, "%s", faults.c_str());
-        std::exit(faults.empty() ? 0 : 1);
+        EndChild(faults);
       },
       ::testing::ExitedWithCode(0), "");
 }

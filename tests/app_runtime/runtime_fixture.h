@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
@@ -62,6 +64,16 @@ protected:
     main.reset();
     MainForm = nullptr;
     RemoveTree(folder);
+    for (const std::string& name : leftovers.TakeLeftovers())
+      ADD_FAILURE() << "left in the temp folder: " << name;
+  }
+
+  // Ends a death test's child, which std::exit would end past TearDown: its forms and
+  // folder go first. What went wrong goes to stderr; the exit code is 0 when nothing did.
+  [[noreturn]] void EndChild(const std::string& faults) {
+    std::fprintf(stderr, "%s", faults.c_str());
+    TearDown();
+    std::exit(faults.empty() && !HasFailure() ? 0 : 1);
   }
 
   // A book of plain quotes in the Books folder; books are switched on.
@@ -78,6 +90,7 @@ protected:
     main->ApplyOptions(true);
   }
 
+  TempLeftoverWatch leftovers{"orvane_rt_"};  // made before the test's own folder
   std::string folder;
   std::unique_ptr<TMainForm> main;
   std::unique_ptr<TOptionsForm> options;

@@ -166,8 +166,7 @@ TEST_F(RuntimeTest, ExitRequestDuringTheCheckShowsNoResult) {
           for (const std::string& name : g_dialogsMade) faults += "window made: " + name + "\n";
           if (ReadFileBytes(folder + "Orvane.ini").find("[MainForm.rsPropSaver1]") == std::string::npos)
             faults += "settings not saved\n";
-          std::fprintf(stderr, "%s", faults.c_str());
-          std::exit(faults.empty() ? 0 : 1);
+          EndChild(faults);
         },
         ::testing::ExitedWithCode(0), "");
   }

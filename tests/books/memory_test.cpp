@@ -2,13 +2,15 @@
 // the cap is refused without being read, in every reading mode, and a read of
 // one at the cap holds at most a bounded multiple of it. A process's peak
 // counters only rise, so every read runs in a fresh child process of this
-// program and measures there; the parent writes the file and checks the
-// child's verdict.
+// program and measures there; the parent writes the file and requires the
+// child's own verdict line (an exit code of 0 alone also comes from a child that
+// ran no test, or skipped it).
 #include <gtest/gtest.h>
 
 #include <windows.h>
 #include <psapi.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -31,6 +33,12 @@ constexpr SIZE_T kAtTheCapLimit = 16 * static_cast<SIZE_T>(kCollectionMaxFileSiz
 const char* const kPathVariable = "COLLECTION_MEMORY_PATH";
 const char* const kModeVariable = "COLLECTION_MEMORY_MODE";  // "full", "count" or "header"
 const char* const kCountVariable = "COLLECTION_MEMORY_COUNT";  // -1: refused
+// A token of the parent's that the child's verdict line must carry.
+const char* const kTokenVariable = "COLLECTION_MEMORY_TOKEN";
+
+std::string VerdictLine(const std::string& token) {
+  return "memory verdict " + token + ": measured within the limits";
+}
 
 const char* const kHead =
     "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n"
@@ -77,6 +85,7 @@ std::string Megabytes(SIZE_T bytes) {
 struct ChildResult {
   DWORD exitCode = 1;
   std::string output;
+  std::string token;  // what its verdict line carries
 };
 
 // Runs this program again with only the measuring test, which reads `path`.
@@ -92,6 +101,9 @@ ChildResult RunRead(const std::string& path, const char* mode, int expectedCount
   SetEnvironmentVariableA(kPathVariable, path.c_str());
   SetEnvironmentVariableA(kModeVariable, mode);
   SetEnvironmentVariableA(kCountVariable, std::to_string(expectedCount).c_str());
+  static int runs = 0;
+  result.token = std::to_string(GetCurrentProcessId()) + "-" + std::to_string(++runs) + "-" + mode;
+  SetEnvironmentVariableA(kTokenVariable, result.token.c_str());
   std::string commandLine = "\"" + std::string(self) + "\" --gtest_filter=CollectionMemory.OneRead --gtest_brief=1";
   STARTUPINFOA startup{};
   startup.cb = sizeof startup;
@@ -105,6 +117,7 @@ ChildResult RunRead(const std::string& path, const char* mode, int expectedCount
   SetEnvironmentVariableA(kPathVariable, nullptr);
   SetEnvironmentVariableA(kModeVariable, nullptr);
   SetEnvironmentVariableA(kCountVariable, nullptr);
+  SetEnvironmentVariableA(kTokenVariable, nullptr);
   CloseHandle(writeEnd);
   if (!started) {
     CloseHandle(readEnd);
@@ -133,6 +146,10 @@ void ExpectReads(const std::string& path, std::initializer_list<const char*> mod
     if (child.exitCode != 0) {
       ADD_FAILURE() << "the " << mode << " read of " << path << ", run in a process of its own, failed:\n"
                     << child.output;
+    } else if (child.output.find(VerdictLine(child.token)) == std::string::npos) {
+      ADD_FAILURE() << "the " << mode << " read of " << path
+                    << ", run in a process of its own, gave no verdict of its own:\n"
+                    << child.output;
     }
   }
 }
@@ -144,7 +161,8 @@ TEST(CollectionMemory, OneRead) {
   const char* path = std::getenv(kPathVariable);
   const char* mode = std::getenv(kModeVariable);
   const char* expected = std::getenv(kCountVariable);
-  if (path == nullptr || mode == nullptr || expected == nullptr) {
+  const char* token = std::getenv(kTokenVariable);
+  if (path == nullptr || mode == nullptr || expected == nullptr || token == nullptr) {
     GTEST_SKIP() << "measures one read when started by the other memory tests";
   }
   const std::string readMode = mode;
@@ -180,6 +198,11 @@ TEST(CollectionMemory, OneRead) {
                                      << Megabytes(before.PeakWorkingSetSize) << ")";
   EXPECT_LT(pagefileGrowth, limit) << "the " << mode << " read raised the peak pagefile usage by "
                                    << Megabytes(pagefileGrowth);
+  if (!HasFailure()) {
+    std::printf("%s (peak working set +%s, peak pagefile usage +%s)\n", VerdictLine(token).c_str(),
+                Megabytes(workingSetGrowth).c_str(), Megabytes(pagefileGrowth).c_str());
+    std::fflush(stdout);
+  }
 }
 
 TEST(CollectionMemory, OverTheCapIsRefusedUnread) {

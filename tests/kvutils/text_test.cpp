@@ -193,12 +193,30 @@ TEST(WebAddressForShell, TakesOnlyPlainWebAddresses) {
       {"http://example.org/%", false},
       {"http://example.org/%4", false},
       {"http://example.org/%PATH%", false},
+      // A host must be named.
+      {"http://[::1]:8080/", true},
+      {"http://example.org:/", true},
+      {"http://x?", true},
+      {"http:///c:/x", false},
+      {"http://?x", false},
+      {"https://#top", false},
+      {"http://user@/x", false},
+      {"http://:80/", false},
+      {"http://[]/", false},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(c.taken ? std::string(c.address) : std::string(), KV_WebAddressForShell(c.address))
         << c.address;
   }
   EXPECT_EQ("", KV_WebAddressForShell(std::string("http://example.org/\0x", 21)));
+
+  // At most as long as Windows' own browser components take.
+  const std::string site = "https://example.org/";
+  for (const size_t length : {kMaxWebAddressLength - 1, kMaxWebAddressLength, kMaxWebAddressLength + 1,
+                              size_t{5000}}) {
+    const std::string address = site + std::string(length - site.size(), 'a');
+    EXPECT_EQ(length <= 2083 ? address : std::string(), KV_WebAddressForShell(address)) << length;
+  }
 }
 
 TEST(CutAtControlChar, EndsAtFirstLowOrHighByte) {

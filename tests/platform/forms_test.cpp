@@ -277,18 +277,21 @@ TEST(Timers, SettingTheIntervalRestartsTheCount) {
     QuoteForm form;
     form.HandleNeeded();
     TTimer timer(&form, "TimerAutoPopUp");
-    DWORD restarted = 0, fired = 0;
+    DWORD fired = 0;
     timer.OnTimer = [&](TComponent*) {
         if (!fired) fired = GetTickCount();
     };
-    timer.SetInterval(600);
-    Application.ProcessMessagesUntil([] { return false; }, 400);
-    ASSERT_EQ(0u, fired);
-    timer.SetInterval(600);  // same value: the count starts again
-    restarted = GetTickCount();
-    ASSERT_TRUE(Application.ProcessMessagesUntil([&] { return fired != 0; }, 5000));
-    // Without the restart it would have fired about 200 ms after the second setting.
-    EXPECT_GE(fired - restarted, 500u);
+    // Room for stalls of a loaded machine: the second setting comes at least 500 ms
+    // after the first and long before the first count could end.
+    const DWORD interval = 2000;
+    timer.SetInterval(interval);
+    Application.ProcessMessagesUntil([] { return false; }, 500);
+    ASSERT_EQ(0u, fired) << "the machine stalled for more than a second";
+    timer.SetInterval(interval);  // same value: the count starts again
+    const DWORD restarted = GetTickCount();
+    ASSERT_TRUE(Application.ProcessMessagesUntil([&] { return fired != 0; }, 10000));
+    // Without the restart it would have fired at most 1500 ms after the second setting.
+    EXPECT_GE(fired - restarted, interval - 200);
 }
 
 TEST(Application, MinimizeFiresOnceAndRestoreClears) {

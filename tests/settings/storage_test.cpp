@@ -11,6 +11,21 @@
 
 namespace {
 
+// Every test here writes only inside its own temporary folder: nothing of this
+// process's is left in the temp folder at the end.
+class NothingLeftInTheTempFolder : public ::testing::Environment {
+ public:
+  void TearDown() override {
+    for (const std::string& name : watch_.TakeLeftovers())
+      ADD_FAILURE() << "left in the temp folder: " << name;
+  }
+
+ private:
+  TempLeftoverWatch watch_{"orvane_test_" + std::to_string(GetCurrentProcessId()) + "_"};
+};
+::testing::Environment* const g_tempWatch =
+    ::testing::AddGlobalTestEnvironment(new NothingLeftInTheTempFolder);
+
 TEST(SettingsPlacement, TenFieldsOnly) {
   int f[10];
   EXPECT_TRUE(TrsParsePlacement("0,1,-1,-1,-8,-30,100,200,500,400", f));
@@ -114,7 +129,7 @@ TEST(SettingsStorage, FailedSaveReportsAndLeavesTheOldFile) {
 TEST(SettingsStorage, ByteOrderMarkedFilesAreRead) {
   TempFolder dir;
   TrsIniData data;
-  data.FileName = dir.Path() + "Orvane.ini";
+  data.FileName = dir.File("Orvane.ini");
   TrsStorage storage;
   storage.StorageData = &data;
   const std::string text = "[Mine]\r\nk=1\r\n\r\n[OptionsForm.rsPropSaver1]\r\nCheckBoxAutoPopup.Checked=\"True\"\r\n\r\n";

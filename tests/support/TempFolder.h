@@ -8,7 +8,10 @@
 #ifdef _WIN32
 #include <windows.h>
 
+#include <set>
 #include <stdexcept>
+#include <utility>
+#include <vector>
 #endif
 
 class TempFolder {
@@ -101,6 +104,48 @@ inline std::string MakeTempFolder(const char* prefix) {
   throw std::runtime_error(std::string("cannot make a temporary folder under ") + base +
                            " (error " + std::to_string(error) + ")");
 }
+
+// What tests leave in the temp folder: the entries whose names begin with a prefix
+// that were made after the watch began. It sees what a test's child processes leave
+// too (a death test's child ends with std::exit, past its fixture's clean-up).
+class TempLeftoverWatch {
+ public:
+  explicit TempLeftoverWatch(std::string prefix) : prefix_(std::move(prefix)), before_(Entries()) {}
+
+  // The entries made since the watch began and still there; they are removed, so
+  // that each is reported once.
+  std::vector<std::string> TakeLeftovers() const {
+    std::vector<std::string> left;
+    for (const std::string& name : Entries()) {
+      if (before_.count(name) != 0) continue;
+      left.push_back(name);
+      RemoveTree(TempBase() + name);
+      DeleteFileA((TempBase() + name).c_str());
+    }
+    return left;
+  }
+
+ private:
+  static std::string TempBase() {
+    char base[MAX_PATH + 1] = {};
+    GetTempPathA(MAX_PATH, base);
+    return base;
+  }
+  std::set<std::string> Entries() const {
+    std::set<std::string> names;
+    WIN32_FIND_DATAA data;
+    HANDLE find = FindFirstFileA((TempBase() + prefix_ + "*").c_str(), &data);
+    if (find == INVALID_HANDLE_VALUE) return names;
+    do {
+      names.insert(data.cFileName);
+    } while (FindNextFileA(find, &data));
+    FindClose(find);
+    return names;
+  }
+
+  std::string prefix_;
+  std::set<std::string> before_;
+};
 
 inline TempFolder::TempFolder(const char* prefix) : path_(MakeTempFolder(prefix)) {
   path_.pop_back();

@@ -119,18 +119,33 @@ TEST(UpdateDialog, ExceptionsStayInsideTheDialog) {
 }
 
 // Only plain web addresses reach the shell: a quote, blank or control
-// character could add words to the browser's command line.
+// character could add words to the browser's command line. A button whose page is
+// refused is not shown: it would open nothing.
 TEST(UpdateDialog, UnsafeAddressesAreNotOpened) {
   ShellRecorder recorder;
-  const char* unsafe[] = {"http://127.0.0.1:1/\" & notepad & \"", "http://web.test/ -x",
-                          "http://web.test/\tx", "C:\\Windows\\notepad.exe", "http://"};
-  for (const char* address : unsafe) {
-    RunWatchingDialog([&] { KV_ShowUpdateDialog(address, "", "", "T", "M", "B"); },
-                      [](HWND dialog) {
-                        Command(dialog, IDC_KV_WEB_PAGE);
-                        Command(dialog, IDC_KV_DONE);
-                      });
-    EXPECT_TRUE(ShellRecorder::calls.empty()) << address;
+  const std::string unsafe[] = {"http://127.0.0.1:1/\" & notepad & \"", "http://web.test/ -x",
+                                "http://web.test/\tx", "C:\\Windows\\notepad.exe", "http://",
+                                "http:///c:/x", "http://?x", "http://web.test/" + std::string(5000, 'a')};
+  for (const std::string& address : unsafe) {
+    SCOPED_TRACE(address.substr(0, 40));
+    DialogSeen seen = RunWatchingDialog([&] { KV_ShowUpdateDialog(address, "", "", "T", "M", "B"); },
+                                        [](HWND dialog) {
+                                          Command(dialog, IDC_KV_WEB_PAGE);
+                                          Command(dialog, IDC_KV_DONE);
+                                        });
+    EXPECT_FALSE(seen.webButton);
+    EXPECT_TRUE(seen.doneButton);
+    // The same as the alternative page, or as the updater's page.
+    seen = RunWatchingDialog(
+        [&] { KV_ShowUpdateDialog("http://web.test/", address, address, "T", "M", "B"); },
+        [](HWND dialog) {
+          Command(dialog, IDC_KV_WEB_PAGE);
+          Command(dialog, IDC_KV_UPDATER_PAGE);
+          Command(dialog, IDC_KV_DONE);
+        });
+    EXPECT_FALSE(seen.webButton);
+    EXPECT_FALSE(seen.updaterButton);
+    EXPECT_TRUE(ShellRecorder::calls.empty());
     ShellRecorder::calls.clear();
   }
 }
