@@ -2,21 +2,19 @@
 #include "update/Zezariv_ezudevaduda.h"
 
 #include <windows.h>
-#include <urlmon.h>
-#include <wininet.h>
+#include <winhttp.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
-#include <map>
 #include <memory>
-#include <mutex>
 #include <set>
 #include <string>
-#include <vector>
 
 #include "kvutils/Kvutils_mini.h"
 #include "kvutils/Kvutils_win.h"
+#include "kvutils/Kvutils_win_mini.h"
 #include "kvutils/Kvutils_winvsbcb.h"
 
 namespace {
@@ -24,9 +22,15 @@ namespace {
 const unsigned kDefaultTimeLimitMs = 30000;
 unsigned g_timeLimitMs = kDefaultTimeLimitMs;
 
-// Only a runaway answer (an endless or chunked body) is given up on its size:
-// every caller cuts what it reads at its own maximum, far below this.
-const ULONG kRunawayBytes = 16 * 1024 * 1024;
+// Only a runaway answer (an endless body) is given up on its size: every caller
+// cuts what it reads at its own maximum, far below this.
+const size_t kRunawayBytes = 16 * 1024 * 1024;
+// HTTP redirects followed within one download.
+const int kMaxRedirects = 10;
+// Longest pause within a body. A read the worker began just before the deadline
+// blocks no longer than this past it (the system takes a body read's time-out
+// once per request, not per read).
+const DWORD kBodyPauseMs = 5000;
 
 // One deadline for a whole check: the outermost download function sets it and
 // every download inside it (overrides, what's new) shares it. GUI thread only.
@@ -47,42 +51,72 @@ KV_UpdateCheckStopFn g_stopWanted = nullptr;
 
 bool StopWanted() { return g_stopWanted != nullptr && g_stopWanted(); }
 
-bool Passed(DWORD deadline) { return static_cast<LONG>(deadline - GetTickCount()) <= 0; }
-
-DWORD RemainingMs() {
-  const LONG left = static_cast<LONG>(g_deadline - GetTickCount());
+DWORD MsUntil(DWORD deadline) {
+  const LONG left = static_cast<LONG>(deadline - GetTickCount());
   return left > 0 ? static_cast<DWORD>(left) : 0;
 }
 
-// The Internet libraries come in with the first download, not at start-up.
-HRESULT DownloadToCacheFile(const char* address, char* buffer, DWORD size, DWORD flags,
-                            IBindStatusCallback* callback) {
-  using Fn = HRESULT(WINAPI*)(LPUNKNOWN, LPCSTR, LPSTR, DWORD, DWORD, LPBINDSTATUSCALLBACK);
-  static const Fn fn = KV_SystemFn<Fn>("urlmon.dll", "URLDownloadToCacheFileA");
-  return fn ? fn(nullptr, address, buffer, size, flags, callback) : E_NOTIMPL;
+DWORD RemainingMs() { return MsUntil(g_deadline); }
+
+// WinHTTP comes in with the first download, not at start-up.
+struct WinHttp {
+  decltype(&WinHttpOpen) Open;
+  decltype(&WinHttpConnect) Connect;
+  decltype(&WinHttpOpenRequest) OpenRequest;
+  decltype(&WinHttpSetOption) SetOption;
+  decltype(&WinHttpSetTimeouts) SetTimeouts;
+  decltype(&WinHttpSendRequest) SendRequest;
+  decltype(&WinHttpReceiveResponse) ReceiveResponse;
+  decltype(&WinHttpQueryHeaders) QueryHeaders;
+  decltype(&WinHttpQueryDataAvailable) QueryDataAvailable;
+  decltype(&WinHttpReadData) ReadData;
+  decltype(&WinHttpCloseHandle) CloseHandle;
+  decltype(&WinHttpCrackUrl) CrackUrl;
+  decltype(&WinHttpGetIEProxyConfigForCurrentUser) GetIEProxyConfig;
+  bool loaded;
+};
+
+const WinHttp& Http() {
+  static const WinHttp api = [] {
+    WinHttp a;
+    const char* dll = "winhttp.dll";
+    a.Open = KV_SystemFn<decltype(a.Open)>(dll, "WinHttpOpen");
+    a.Connect = KV_SystemFn<decltype(a.Connect)>(dll, "WinHttpConnect");
+    a.OpenRequest = KV_SystemFn<decltype(a.OpenRequest)>(dll, "WinHttpOpenRequest");
+    a.SetOption = KV_SystemFn<decltype(a.SetOption)>(dll, "WinHttpSetOption");
+    a.SetTimeouts = KV_SystemFn<decltype(a.SetTimeouts)>(dll, "WinHttpSetTimeouts");
+    a.SendRequest = KV_SystemFn<decltype(a.SendRequest)>(dll, "WinHttpSendRequest");
+    a.ReceiveResponse = KV_SystemFn<decltype(a.ReceiveResponse)>(dll, "WinHttpReceiveResponse");
+    a.QueryHeaders = KV_SystemFn<decltype(a.QueryHeaders)>(dll, "WinHttpQueryHeaders");
+    a.QueryDataAvailable =
+        KV_SystemFn<decltype(a.QueryDataAvailable)>(dll, "WinHttpQueryDataAvailable");
+    a.ReadData = KV_SystemFn<decltype(a.ReadData)>(dll, "WinHttpReadData");
+    a.CloseHandle = KV_SystemFn<decltype(a.CloseHandle)>(dll, "WinHttpCloseHandle");
+    a.CrackUrl = KV_SystemFn<decltype(a.CrackUrl)>(dll, "WinHttpCrackUrl");
+    a.GetIEProxyConfig = KV_SystemFn<decltype(a.GetIEProxyConfig)>(
+        dll, "WinHttpGetIEProxyConfigForCurrentUser");
+    a.loaded = a.Open && a.Connect && a.OpenRequest && a.SetOption && a.SetTimeouts &&
+               a.SendRequest && a.ReceiveResponse && a.QueryHeaders && a.QueryDataAvailable &&
+               a.ReadData && a.CloseHandle && a.CrackUrl && a.GetIEProxyConfig;
+    return a;
+  }();
+  return api;
 }
 
-// Removes the Internet cache's entry for an address, file and all.
-void DeleteCacheEntry(const std::string& address) {
-  using Fn = BOOL(WINAPI*)(LPCSTR);
-  static const Fn fn = KV_SystemFn<Fn>("wininet.dll", "DeleteUrlCacheEntryA");
-  if (fn != nullptr) fn(address.c_str());
-}
-
-// The system's own connect, send and receive time-outs for every download of
-// the process: a server that stops answering ends the download, and its
-// worker, on its own, also after the check has given it up.
-void SetSystemTimeouts(DWORD ms) {
-  using Fn = BOOL(WINAPI*)(HINTERNET, DWORD, LPVOID, DWORD);
-  static const Fn fn = KV_SystemFn<Fn>("wininet.dll", "InternetSetOptionA");
-  static DWORD set = 0;
-  if (fn == nullptr || ms == set) return;
-  for (DWORD option : {INTERNET_OPTION_CONNECT_TIMEOUT, INTERNET_OPTION_SEND_TIMEOUT,
-                       INTERNET_OPTION_RECEIVE_TIMEOUT}) {
-    fn(nullptr, option, &ms, sizeof ms);
+// One WinHTTP handle, closed when it goes.
+class HttpHandle {
+ public:
+  explicit HttpHandle(HINTERNET handle) : handle_(handle) {}
+  ~HttpHandle() {
+    if (handle_ != nullptr) Http().CloseHandle(handle_);
   }
-  set = ms;
-}
+  HttpHandle(const HttpHandle&) = delete;
+  HttpHandle& operator=(const HttpHandle&) = delete;
+  HINTERNET get() const { return handle_; }
+
+ private:
+  HINTERNET handle_;
+};
 
 // Names the worker, so that it can be told apart in the process's thread list.
 void NameThisThread() {
@@ -91,248 +125,172 @@ void NameThisThread() {
   if (fn != nullptr) fn(GetCurrentThread(), L"Orvane download");
 }
 
-std::string Narrow(LPCWSTR text) {
-  if (text == nullptr) return std::string();
-  const int n = WideCharToMultiByte(CP_ACP, 0, text, -1, nullptr, 0, nullptr, nullptr);
-  if (n <= 1) return std::string();
-  std::string out(static_cast<size_t>(n), '\0');
-  WideCharToMultiByte(CP_ACP, 0, text, -1, &out[0], n, nullptr, nullptr);
-  out.resize(static_cast<size_t>(n - 1));
+std::wstring Widen(const std::string& text) {
+  const int n = MultiByteToWideChar(CP_ACP, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
+  if (n <= 0) return std::wstring();
+  std::wstring out(static_cast<size_t>(n), L'\0');
+  MultiByteToWideChar(CP_ACP, 0, text.data(), static_cast<int>(text.size()), &out[0], n);
   return out;
 }
 
-// What one download left in the Internet cache: the entries of its address and
-// of every address it was redirected to, and the file the download wrote.
-struct CacheTrace {
-  std::vector<std::string> addresses;
-  std::string file;
-};
-
-// Removes what a download left, by its addresses; a file the download wrote
-// that no entry names any more (an unfinished one) goes too.
-void RemoveFromCache(const CacheTrace& trace) {
-  for (const std::string& address : trace.addresses) DeleteCacheEntry(address);
-  if (!trace.file.empty()) DeleteFileA(trace.file.c_str());
-}
-
-// Addresses of downloads given up while they ran. The system may still finish
-// such a download (and file it in the cache) after its worker has ended, so
-// their entries are removed again whenever a later download starts. Each
-// address once: checks given up again and again on one server add nothing.
-// GUI thread only.
-std::set<std::string>& Abandoned() {
-  static std::set<std::string>* abandoned = new std::set<std::string>;
-  return *abandoned;
-}
-
-// Successful downloads handed to a caller, by local path, until the caller is
-// done with the file. GUI thread only.
-std::map<std::string, CacheTrace>& HandedOut() {
-  static std::map<std::string, CacheTrace>* handed = new std::map<std::string, CacheTrace>;
-  return *handed;
-}
-
-bool IsHandedOut(const std::string& address) {
-  for (const auto& download : HandedOut()) {
-    for (const std::string& a : download.second.addresses) {
-      if (a == address) return true;
-    }
-  }
-  return false;
-}
-
-// GUI thread, when a download starts: a file still being read stays.
-void RemoveAbandoned() {
-  for (const std::string& address : Abandoned()) {
-    if (!IsHandedOut(address)) DeleteCacheEntry(address);
-  }
-}
-
-// One download, shared by the thread that runs it and the thread that waits for
-// it. The waiter may give up at the deadline and return; the download thread
-// then finishes on its own with nothing but this block, which it co-owns.
+// One download, shared by the worker that runs it and the GUI thread that waits
+// for it. The GUI thread may give up and return; the worker then ends on its own
+// time-outs with nothing but this block, which it co-owns.
 struct DownloadJob {
   DownloadJob(std::string a, DWORD d) : address(std::move(a)), deadline(d) {}
   const std::string address;
   const DWORD deadline;
-  enum State { kRunning, kFinished, kAbandoned };
-  std::atomic<int> state{kRunning};
-  // The running binding, for the waiter that gives up; its own lock, held only
-  // to take or drop the pointer, never while calling it.
-  std::mutex bindingLock;
-  IBinding* binding = nullptr;
-  bool aborting = false;
-  // Written by the download thread; read by the waiter after kFinished.
+  std::atomic<bool> givenUp{false};
+  bool Over() const { return givenUp || MsUntil(deadline) == 0; }
+  // Written by the worker; read by the GUI thread once the worker has ended.
   bool ok = false;
-  std::string localPath;
-  CacheTrace trace;
+  std::string body;
 };
 
-// Watches one download: aborts it at its next callback past the deadline, when
-// the waiter has given up, or past the runaway bound, and keeps the HTTP status,
-// since an error page arrives as a successful download.
-class BoundedDownload : public IBindStatusCallback, public IHttpNegotiate {
- public:
-  explicit BoundedDownload(std::shared_ptr<DownloadJob> job) : job_(std::move(job)) {}
-
-  bool Failed() const { return aborted_ || status_ >= 400; }
-
-  // IUnknown
-  HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** object) override {
-    if (object == nullptr) return E_POINTER;
-    if (IsEqualIID(riid, IID_IUnknown) || IsEqualIID(riid, IID_IBindStatusCallback)) {
-      *object = static_cast<IBindStatusCallback*>(this);
-    } else if (IsEqualIID(riid, IID_IHttpNegotiate)) {
-      *object = static_cast<IHttpNegotiate*>(this);
-    } else {
-      *object = nullptr;
-      return E_NOINTERFACE;
-    }
-    AddRef();
-    return S_OK;
+// The session, with the user's proxy: the system's automatic proxy where it has
+// one (Windows 8.1 and later), else the proxy that Internet Explorer's options name,
+// else WinHTTP's own setting.
+HINTERNET OpenSession() {
+  const WinHttp& http = Http();
+  const wchar_t kAgent[] = L"Orvane update check";
+  HINTERNET session = http.Open(kAgent, WINHTTP_ACCESS_TYPE_AUTOMATIC_PROXY, WINHTTP_NO_PROXY_NAME,
+                                WINHTTP_NO_PROXY_BYPASS, 0);
+  if (session != nullptr) return session;
+  WINHTTP_CURRENT_USER_IE_PROXY_CONFIG ie = {};
+  if (http.GetIEProxyConfig(&ie) && ie.lpszProxy != nullptr) {
+    session = http.Open(kAgent, WINHTTP_ACCESS_TYPE_NAMED_PROXY, ie.lpszProxy,
+                        ie.lpszProxyBypass != nullptr ? ie.lpszProxyBypass : WINHTTP_NO_PROXY_BYPASS,
+                        0);
   }
-  ULONG STDMETHODCALLTYPE AddRef() override { return InterlockedIncrement(&refs_); }
-  ULONG STDMETHODCALLTYPE Release() override {
-    const LONG refs = InterlockedDecrement(&refs_);
-    if (refs == 0) delete this;
-    return refs;
+  for (LPWSTR text : {ie.lpszAutoConfigUrl, ie.lpszProxy, ie.lpszProxyBypass}) {
+    if (text != nullptr) GlobalFree(text);
   }
-
-  // IBindStatusCallback
-  // A binding that starts once the waiter has given up is refused; otherwise it is
-  // kept for the waiter. One it replaces is released only while no abort uses it.
-  HRESULT STDMETHODCALLTYPE OnStartBinding(DWORD, IBinding* binding) override {
-    if (binding == nullptr) return S_OK;
-    std::lock_guard<std::mutex> lock(job_->bindingLock);
-    if (job_->aborting || job_->state == DownloadJob::kAbandoned) {
-      aborted_ = true;
-      return E_ABORT;
-    }
-    binding->AddRef();
-    if (job_->binding != nullptr) job_->binding->Release();
-    job_->binding = binding;
-    return S_OK;
+  if (session == nullptr) {
+    session = http.Open(kAgent, WINHTTP_ACCESS_TYPE_DEFAULT_PROXY, WINHTTP_NO_PROXY_NAME,
+                        WINHTTP_NO_PROXY_BYPASS, 0);
   }
-  HRESULT STDMETHODCALLTYPE GetPriority(LONG*) override { return E_NOTIMPL; }
-  HRESULT STDMETHODCALLTYPE OnLowResource(DWORD) override { return S_OK; }
-  HRESULT STDMETHODCALLTYPE OnProgress(ULONG progress, ULONG progressMax, ULONG status,
-                                       LPCWSTR text) override {
-    try {
-      if (status == BINDSTATUS_REDIRECTING) job_->trace.addresses.push_back(Narrow(text));
-      if (status == BINDSTATUS_CACHEFILENAMEAVAILABLE) job_->trace.file = Narrow(text);
-    } catch (...) {
-      aborted_ = true;
-      return E_ABORT;
-    }
-    const bool data = status == BINDSTATUS_BEGINDOWNLOADDATA ||
-                      status == BINDSTATUS_DOWNLOADINGDATA ||
-                      status == BINDSTATUS_ENDDOWNLOADDATA;
-    if (job_->state == DownloadJob::kAbandoned || Passed(job_->deadline) ||
-        (data && (progress > kRunawayBytes || progressMax > kRunawayBytes))) {
-      aborted_ = true;
-      return E_ABORT;
-    }
-    return S_OK;
-  }
-  HRESULT STDMETHODCALLTYPE OnStopBinding(HRESULT, LPCWSTR) override { return S_OK; }
-  HRESULT STDMETHODCALLTYPE GetBindInfo(DWORD* flags, BINDINFO*) override {
-    *flags = BINDF_GETNEWESTVERSION;
-    return S_OK;
-  }
-  HRESULT STDMETHODCALLTYPE OnDataAvailable(DWORD, DWORD, FORMATETC*, STGMEDIUM*) override {
-    return S_OK;
-  }
-  HRESULT STDMETHODCALLTYPE OnObjectAvailable(REFIID, IUnknown*) override { return S_OK; }
-
-  // IHttpNegotiate
-  HRESULT STDMETHODCALLTYPE BeginningTransaction(LPCWSTR, LPCWSTR, DWORD,
-                                                 LPWSTR* additionalHeaders) override {
-    if (additionalHeaders != nullptr) *additionalHeaders = nullptr;
-    return S_OK;
-  }
-  HRESULT STDMETHODCALLTYPE OnResponse(DWORD status, LPCWSTR, LPCWSTR,
-                                       LPWSTR* additionalHeaders) override {
-    if (additionalHeaders != nullptr) *additionalHeaders = nullptr;
-    status_ = status;
-    return S_OK;
-  }
-
- private:
-  virtual ~BoundedDownload() = default;
-
-  LONG refs_ = 1;
-  std::shared_ptr<DownloadJob> job_;
-  DWORD status_ = 0;
-  bool aborted_ = false;
-};
-
-bool WithinSizeBound(const char* path) {
-  WIN32_FILE_ATTRIBUTE_DATA data;
-  if (!GetFileAttributesExA(path, GetFileExInfoStandard, &data)) return true;  // judged later
-  return data.nFileSizeHigh == 0 && data.nFileSizeLow <= kRunawayBytes;
+  return session;
 }
 
-// Ends the binding of a download that was given up and that no callback of its
-// own would end (a server that accepts and never answers). The binding stays
-// alive meanwhile: its download thread drops it only when no abort is running.
-void AbortBinding(DownloadJob& job) {
-  IBinding* binding = nullptr;
-  {
-    std::lock_guard<std::mutex> lock(job.bindingLock);
-    binding = job.binding;
-    job.aborting = binding != nullptr;
-  }
-  if (binding == nullptr) return;
-  binding->Abort();
-  std::lock_guard<std::mutex> lock(job.bindingLock);
-  job.aborting = false;
+// The address a redirect's Location names, taken relative to the address asked.
+std::wstring ResolveLocation(const std::wstring& base, const std::wstring& location) {
+  const size_t colon = location.find(L':');
+  if (colon != std::wstring::npos && location.find_first_of(L"/?#") > colon) return location;
+  const size_t schemeEnd = base.find(L"://");
+  if (schemeEnd == std::wstring::npos) return location;
+  if (location.compare(0, 2, L"//") == 0) return base.substr(0, schemeEnd + 1) + location;
+  const size_t pathStart = std::min(base.find_first_of(L"/?#", schemeEnd + 3), base.size());
+  if (!location.empty() && location[0] == L'/') return base.substr(0, pathStart) + location;
+  const std::wstring path = base.substr(0, std::min(base.find_first_of(L"?#", pathStart), base.size()));
+  if (!location.empty() && location[0] == L'?') return path + location;
+  const size_t slash = path.rfind(L'/');
+  return (slash != std::wstring::npos && slash >= pathStart ? path.substr(0, slash + 1) : path + L"/") +
+         location;
 }
 
-// Drops the binding once no abort of the waiter uses it, dispatching this
-// thread's messages meanwhile (the abort may need them, as the download did).
-void DropBinding(DownloadJob& job) {
+// Reads the body into job.body, no further than the runaway bound, and gives up
+// after any read once the deadline has passed or the check was given up.
+bool ReadBody(HINTERNET request, DownloadJob& job) {
+  const WinHttp& http = Http();
+  std::string& body = job.body;
   for (;;) {
-    {
-      std::lock_guard<std::mutex> lock(job.bindingLock);
-      if (!job.aborting) {
-        if (job.binding != nullptr) job.binding->Release();
-        job.binding = nullptr;
-        return;
-      }
-    }
-    MsgWaitForMultipleObjects(0, nullptr, FALSE, 1, QS_ALLINPUT);
-    MSG msg;
-    while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
-      TranslateMessage(&msg);
-      DispatchMessageA(&msg);
-    }
+    if (job.Over()) return false;
+    DWORD available = 0;
+    if (!http.QueryDataAvailable(request, &available)) return false;
+    if (available == 0) return true;
+    if (body.size() >= kRunawayBytes) return false;  // more is coming: a runaway body
+    const size_t want = std::min<size_t>(available, kRunawayBytes - body.size());
+    const size_t had = body.size();
+    if (had + want > body.capacity()) body.reserve(std::min(std::max(2 * had, had + want), kRunawayBytes));
+    body.resize(had + want);
+    DWORD got = 0;
+    if (!http.ReadData(request, &body[had], static_cast<DWORD>(want), &got)) return false;
+    body.resize(had + got);
   }
 }
 
-// The body of the download thread: a blocking download into the Internet cache.
-// Whatever does not go to the waiter is removed from the cache here, also when
-// the waiter gave up long ago.
-void RunDownload(DownloadJob& job, const std::shared_ptr<DownloadJob>& owner) {
-  job.trace.addresses.push_back(job.address);
-  const HRESULT init = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
-  char buffer[MAX_PATH] = {0};
-  BoundedDownload* watch = new BoundedDownload(owner);
-  const HRESULT hr = DownloadToCacheFile(job.address.c_str(), buffer, MAX_PATH,
-                                         BINDF_GETNEWESTVERSION, watch);
-  bool ok = hr == S_OK && !watch->Failed();
-  watch->Release();
-  DropBinding(job);
-  if (SUCCEEDED(init)) CoUninitialize();
-  buffer[MAX_PATH - 1] = '\0';
-  if (ok && !WithinSizeBound(buffer)) ok = false;
-  // The file handed out goes with its entry, not behind the cache's back.
-  if (lstrcmpiA(job.trace.file.c_str(), buffer) == 0) job.trace.file.clear();
-  if (!ok) RemoveFromCache(job.trace);
-  job.ok = ok;
-  job.localPath = ok ? buffer : "";
-  int running = DownloadJob::kRunning;
-  if (!job.state.compare_exchange_strong(running, DownloadJob::kFinished) && ok) {
-    RemoveFromCache(job.trace);  // given up: nobody is going to read it
+enum class Answer { kFailed, kBody, kRedirect };
+
+// One GET request of an http or https address, with time-outs that end it by the
+// deadline. A redirect is not followed here: its target goes to *location.
+Answer Request(HINTERNET session, const std::wstring& address, DownloadJob& job,
+               std::wstring* location) {
+  const WinHttp& http = Http();
+  URL_COMPONENTS parts = {};
+  parts.dwStructSize = sizeof parts;
+  parts.dwHostNameLength = parts.dwUrlPathLength = parts.dwExtraInfoLength = static_cast<DWORD>(-1);
+  if (!http.CrackUrl(address.c_str(), 0, 0, &parts)) return Answer::kFailed;
+  if (parts.nScheme != INTERNET_SCHEME_HTTP && parts.nScheme != INTERNET_SCHEME_HTTPS) {
+    return Answer::kFailed;
+  }
+  const std::wstring host(parts.lpszHostName, parts.dwHostNameLength);
+  std::wstring object = std::wstring(parts.lpszUrlPath, parts.dwUrlPathLength) +
+                        std::wstring(parts.lpszExtraInfo, parts.dwExtraInfoLength);
+  if (object.empty()) object = L"/";
+  const HttpHandle connection(http.Connect(session, host.c_str(), parts.nPort, 0));
+  if (connection.get() == nullptr) return Answer::kFailed;
+  const HttpHandle request(http.OpenRequest(connection.get(), L"GET", object.c_str(), nullptr,
+                                            WINHTTP_NO_REFERER, WINHTTP_DEFAULT_ACCEPT_TYPES,
+                                            parts.nScheme == INTERNET_SCHEME_HTTPS ? WINHTTP_FLAG_SECURE : 0));
+  if (request.get() == nullptr) return Answer::kFailed;
+  // Redirects are ours to count and to stop; the connection closes with the request.
+  DWORD features = WINHTTP_DISABLE_REDIRECTS | WINHTTP_DISABLE_KEEP_ALIVE;
+  // Every wait ends by the deadline. Without the response time-out, a server that
+  // never answers holds the request for good.
+  DWORD left = MsUntil(job.deadline);
+  const int wait = static_cast<int>(left);
+  const int pause = static_cast<int>(std::min(left, kBodyPauseMs));
+  if (left == 0 ||
+      !http.SetOption(request.get(), WINHTTP_OPTION_DISABLE_FEATURE, &features, sizeof features) ||
+      !http.SetTimeouts(request.get(), wait, wait, wait, pause) ||
+      !http.SetOption(request.get(), WINHTTP_OPTION_RECEIVE_RESPONSE_TIMEOUT, &left, sizeof left)) {
+    return Answer::kFailed;
+  }
+  // The server sees no request once the check has given up.
+  if (job.Over()) return Answer::kFailed;
+  if (!http.SendRequest(request.get(), WINHTTP_NO_ADDITIONAL_HEADERS, 0, WINHTTP_NO_REQUEST_DATA, 0,
+                        0, 0) ||
+      !http.ReceiveResponse(request.get(), nullptr)) {
+    return Answer::kFailed;
+  }
+  DWORD status = 0;
+  DWORD size = sizeof status;
+  if (!http.QueryHeaders(request.get(), WINHTTP_QUERY_STATUS_CODE | WINHTTP_QUERY_FLAG_NUMBER,
+                         WINHTTP_HEADER_NAME_BY_INDEX, &status, &size, WINHTTP_NO_HEADER_INDEX)) {
+    return Answer::kFailed;
+  }
+  if (status == 301 || status == 302 || status == 303 || status == 307 || status == 308) {
+    size = 0;
+    http.QueryHeaders(request.get(), WINHTTP_QUERY_LOCATION, WINHTTP_HEADER_NAME_BY_INDEX,
+                      WINHTTP_NO_OUTPUT_BUFFER, &size, WINHTTP_NO_HEADER_INDEX);
+    if (size < sizeof(wchar_t) || size > 64 * 1024) return Answer::kFailed;
+    std::wstring target(size / sizeof(wchar_t), L'\0');
+    if (!http.QueryHeaders(request.get(), WINHTTP_QUERY_LOCATION, WINHTTP_HEADER_NAME_BY_INDEX,
+                           &target[0], &size, WINHTTP_NO_HEADER_INDEX)) {
+      return Answer::kFailed;
+    }
+    target.resize(size / sizeof(wchar_t));
+    *location = ResolveLocation(address, target);
+    return Answer::kRedirect;
+  }
+  if (status >= 400) return Answer::kFailed;  // an error page is no version file
+  return ReadBody(request.get(), job) ? Answer::kBody : Answer::kFailed;
+}
+
+// The worker's download: the address and up to ten redirects, each request
+// asked only while the check still waits for it.
+bool Fetch(DownloadJob& job) {
+  if (!Http().loaded) return false;
+  const HttpHandle session(OpenSession());
+  if (session.get() == nullptr) return false;
+  std::wstring address = Widen(job.address);
+  for (int redirects = 0;; ++redirects) {
+    job.body.clear();
+    std::wstring location;
+    const Answer answer = Request(session.get(), address, job, &location);
+    if (answer != Answer::kRedirect) return answer == Answer::kBody;
+    if (redirects == kMaxRedirects) return false;
+    address = location;
   }
 }
 
@@ -342,13 +300,14 @@ DWORD WINAPI DownloadThread(void* parameter) {
   DownloadJob& job = **owner;
   NameThisThread();
   // No exception may end the process from here: the download counts as failed.
+  bool ok = false;
   try {
-    RunDownload(job, *owner);
+    ok = Fetch(job);
   } catch (...) {
-    job.ok = false;
-    int running = DownloadJob::kRunning;
-    job.state.compare_exchange_strong(running, DownloadJob::kFinished);
+    ok = false;
   }
+  job.ok = ok && !job.givenUp;
+  if (!job.ok) std::string().swap(job.body);
   return 0;
 }
 
@@ -377,13 +336,12 @@ bool WaitAnsweringSentMessages(HANDLE handle, DWORD timeoutMs) {
   }
 }
 
-// One download into the Internet cache, given up at the check's deadline; the
-// cache file's path on success, which ForgetDownload removes again.
-bool DownloadToCache(const std::string& address, std::string* localPath) {
+// One download into memory on a worker, given up at the check's deadline or when
+// the stop hook asks. The worker then ends on its own time-outs; nothing it gets
+// later reaches anyone.
+bool Download(const std::string& address, std::string* body) {
   const DWORD remaining = RemainingMs();
   if (remaining == 0 || StopWanted()) return false;
-  SetSystemTimeouts(g_timeLimitMs);
-  RemoveAbandoned();
   const auto job = std::make_shared<DownloadJob>(address, g_deadline);
   auto* parameter = new std::shared_ptr<DownloadJob>(job);
   HANDLE thread = CreateThread(nullptr, 0, DownloadThread, parameter, 0, nullptr);
@@ -393,25 +351,55 @@ bool DownloadToCache(const std::string& address, std::string* localPath) {
   }
   const bool ended = WaitAnsweringSentMessages(thread, remaining);
   CloseHandle(thread);
-  int running = DownloadJob::kRunning;
-  if (!ended && job->state.compare_exchange_strong(running, DownloadJob::kAbandoned)) {
-    Abandoned().insert(address);
-    AbortBinding(*job);
-    return false;  // the thread removes whatever it still downloads
+  if (!ended) {
+    job->givenUp = true;
+    return false;
   }
   if (!job->ok) return false;
-  HandedOut()[job->localPath] = job->trace;
-  *localPath = job->localPath;
+  body->swap(job->body);
   return true;
 }
 
-// The caller is done with a downloaded file: its cache entries go.
+// Local copies of downloads handed to callers, until the caller is done with
+// them; those still here when the program ends go then. GUI thread only.
+struct HandedOutCopies {
+  ~HandedOutCopies() {
+    for (const std::string& path : paths) DeleteFileA(path.c_str());
+  }
+  std::set<std::string> paths;
+};
+HandedOutCopies g_handedOut;
+
+// Writes a downloaded body to a temporary file of ours, for callers that read
+// the tags of a file.
+bool WriteLocalCopy(const std::string& body, std::string* localPath) {
+  wchar_t folder[MAX_PATH + 1] = {0};
+  const DWORD n = GetTempPathW(MAX_PATH + 1, folder);
+  wchar_t name[MAX_PATH] = {0};
+  if (n == 0 || n > MAX_PATH || !GetTempFileNameW(folder, L"orv", 0, name)) return false;
+  bool ok = false;
+  HANDLE file = CreateFileW(name, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                            FILE_ATTRIBUTE_TEMPORARY, nullptr);
+  if (file != INVALID_HANDLE_VALUE) {
+    DWORD written = 0;
+    ok = body.empty() || (WriteFile(file, body.data(), static_cast<DWORD>(body.size()), &written,
+                                    nullptr) &&
+                          written == body.size());
+    ok = CloseHandle(file) && ok;
+  }
+  std::string path;
+  if (ok && KV_AnsiPathOf(name, path) && path.size() < MAX_PATH) {
+    g_handedOut.paths.insert(path);
+    *localPath = path;
+    return true;
+  }
+  DeleteFileW(name);
+  return false;
+}
+
+// The caller is done with a downloaded file: it goes.
 void ForgetDownload(const std::string& localPath) {
-  auto& handed = HandedOut();
-  const auto it = handed.find(localPath);
-  if (it == handed.end()) return;
-  RemoveFromCache(it->second);
-  handed.erase(it);
+  if (g_handedOut.paths.erase(localPath) != 0) DeleteFileA(localPath.c_str());
 }
 
 std::string RedirectNote(const std::string& finalAddress, const std::string& address) {
@@ -433,7 +421,8 @@ int KV_DownloadVersionFile(std::string name, std::string address, std::string* f
   *finalAddress = address;
   for (;;) {
     *localPath = "";
-    DownloadToCache(*finalAddress, localPath);
+    std::string body;
+    if (Download(*finalAddress, &body)) WriteLocalCopy(body, localPath);
     std::string override;
     KV_GetRemoteOverrideVersionFile(*localPath, &override);
     // A downloaded file may send us on to web addresses only.

@@ -46,12 +46,14 @@ int KV_ExtractWhatsNewSection(const std::string* text, std::string installed,
 // ---- Downloads (Windows only) ----------------------------------------------
 
 #ifdef _WIN32
-// Downloads `address` into the Internet cache and follows up to 10 version-file
-// overrides. 1 with *localPath naming the file, -1 with *message set.
+// Downloads `address` (http or https, up to 10 HTTP redirects) and follows up to
+// 10 version-file overrides. 1 with *localPath naming a temporary file of ours
+// holding the body (the caller deletes it; what is left goes when the program
+// ends), -1 with *message set.
 int KV_DownloadVersionFile(std::string name, std::string address, std::string* finalAddress,
                            std::string* message, std::string* localPath);
 // KV_DownloadVersionFile, then the file's text (at most `maximum` bytes, up to the
-// first zero byte). With `deleteAfter` the download leaves the Internet cache.
+// first zero byte). With `deleteAfter` the local copy is deleted after reading.
 int KV_DownloadFileContents(std::string name, std::string address, std::string* finalAddress,
                             std::string* message, std::string* contents, int maximum,
                             bool deleteAfter);
@@ -74,9 +76,10 @@ int KV_DownloadWhatsNew(std::string name, std::string address, std::string whats
 // How long one check may take, all its downloads together, counted from the
 // start of the outermost download function (milliseconds; 0 restores the
 // default of 30 seconds). A download still running then is given up: the check
-// goes on as if it had failed, and the download ends and leaves the Internet
-// cache on its own. A body past 16 MiB (one that never ends) is a failed
-// download; callers cut what they read at their own, far smaller, maximum.
+// goes on as if it had failed; the download asks the server nothing more, ends by
+// its own time-outs (at most 5 s past the deadline), closes its connection, and
+// nothing it gets reaches anyone. A body past 16 MiB (one that never ends) is a
+// failed download; callers cut what they read at their own, far smaller, maximum.
 void KV_SetUpdateCheckTimeLimit(unsigned milliseconds);
 
 // Asked while a download runs (after every message the wait answers, and at least

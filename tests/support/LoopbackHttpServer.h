@@ -1,7 +1,10 @@
 // A small HTTP/1.0 server on 127.0.0.1 (port chosen by the system) for tests that
 // download: each connection is answered in a thread of its own, so a stalled or
-// slow answer holds up nobody else. Unknown paths get 404. Header only; needs
-// ws2_32. Include it before <windows.h> (winsock2.h must come first).
+// slow answer holds up nobody else. Unknown paths get 404. It counts requests,
+// connections still open and body bytes sent, by path. The bodies of the endless,
+// trickling and stalled answers repeat BodyMarker(), which names this server alone,
+// so that a file holding them can be found on disk. Header only; needs ws2_32.
+// Include it before <windows.h> (winsock2.h must come first).
 #pragma once
 
 #include <winsock2.h>
@@ -30,6 +33,9 @@ class LoopbackHttpServer {
     int length = sizeof address;
     getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &length);
     port_ = ntohs(address.sin_port);
+    // What names this server comes first, so that a few bytes of a body name it too.
+    marker_ = std::to_string(GetTickCount()) + "-" + std::to_string(GetCurrentProcessId()) + "-" +
+              std::to_string(port_) + " loopback body\n";
     thread_ = std::thread([this] { Run(); });
   }
   // Ends every answer still running (a stalled client then sees the connection close).
@@ -54,13 +60,23 @@ class LoopbackHttpServer {
   }
   // A body that never ends, sent as fast as the client takes it.
   void ServeEndless(const std::string& path) { Set(path, Kind(kEndless)); }
-  // Reads the request and never answers.
+  // Reads the request and never answers (until the client closes the connection).
   void ServeStalled(const std::string& path) { Set(path, Kind(kStalled)); }
-  // A redirect (302) to `location`.
-  void ServeRedirect(const std::string& path, const std::string& location) {
+  // Headers that promise a long body, the first bytes of it, and then nothing.
+  void ServeStalledAfterHeaders(const std::string& path) { Set(path, Kind(kStalledBody)); }
+  // Reads the request and resets the connection; with `afterHeaders`, once it has
+  // sent the headers and the first bytes of a long body.
+  void ServeReset(const std::string& path, bool afterHeaders = false) {
+    Reply reply = Kind(kReset);
+    reply.status = afterHeaders ? 200 : 0;
+    Set(path, reply);
+  }
+  // A redirect (302) to `location`, sent after `delayMs`.
+  void ServeRedirect(const std::string& path, const std::string& location, unsigned delayMs = 0) {
     Reply reply;
     reply.status = 302;
     reply.location = location;
+    reply.delayMs = delayMs;
     Set(path, reply);
   }
   // Headers and then a body that never ends, one byte every `periodMs`.
@@ -79,14 +95,22 @@ class LoopbackHttpServer {
     auto it = lastHit_.find(path);
     return it == lastHit_.end() ? 0 : it->second;
   }
-  int Hits(const std::string& path) const {
+  int Hits(const std::string& path) const { return Count(hits_, path); }
+  // Connections for the path that the server still holds open.
+  int OpenConnections(const std::string& path) const { return Count(open_, path); }
+  // Connections of every path still open, those whose request is not read yet too.
+  int OpenConnections() const {
     std::lock_guard<std::mutex> lock(mutex_);
-    auto it = hits_.find(path);
-    return it == hits_.end() ? 0 : it->second;
+    int n = unread_;
+    for (const auto& entry : open_) n += entry.second;
+    return n;
   }
+  // Body bytes sent for the path, over all its requests.
+  long long BytesSent(const std::string& path) const { return Count(sent_, path); }
+  const std::string& BodyMarker() const { return marker_; }
 
  private:
-  enum Mode { kWhole, kEndless, kStalled, kTrickle };
+  enum Mode { kWhole, kEndless, kStalled, kStalledBody, kTrickle, kReset };
   struct Reply {
     Mode mode = kWhole;
     int status = 200;
@@ -104,6 +128,13 @@ class LoopbackHttpServer {
     replies_[path] = reply;
   }
 
+  template <class T>
+  T Count(const std::map<std::string, T>& counts, const std::string& path) const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    auto it = counts.find(path);
+    return it == counts.end() ? 0 : it->second;
+  }
+
   void Run() {
     while (!stop_) {
       fd_set readable;
@@ -113,10 +144,21 @@ class LoopbackHttpServer {
       if (select(0, &readable, nullptr, nullptr, &wait) <= 0) continue;
       SOCKET client = accept(listener_, nullptr, nullptr);
       if (client == INVALID_SOCKET) continue;
+      {
+        std::lock_guard<std::mutex> lock(mutex_);
+        ++unread_;
+      }
       clients_.emplace_back([this, client] {
-        Answer(client);
-        shutdown(client, SD_SEND);
+        std::string path;
+        const bool reset = Answer(client, &path);
+        if (!reset) shutdown(client, SD_SEND);
         closesocket(client);
+        std::lock_guard<std::mutex> lock(mutex_);
+        if (path.empty()) {
+          --unread_;
+        } else {
+          --open_[path];
+        }
       });
     }
   }
@@ -128,7 +170,30 @@ class LoopbackHttpServer {
     return !stop_;
   }
 
-  void Answer(SOCKET client) {
+  // Waits until the client closes the connection (or the server ends).
+  void WaitForClose(SOCKET client) {
+    char byte;
+    while (!stop_) {
+      fd_set readable;
+      FD_ZERO(&readable);
+      FD_SET(client, &readable);
+      timeval wait{0, 50000};
+      const int r = select(0, &readable, nullptr, nullptr, &wait);
+      if (r < 0 || (r > 0 && recv(client, &byte, 1, 0) <= 0)) return;
+    }
+  }
+
+  // The body stream of the endless, trickling and stalled answers from `offset` on.
+  std::string BodyBytes(size_t offset, size_t count) const {
+    std::string bytes;
+    bytes.reserve(count);
+    while (bytes.size() < count) bytes += marker_[(offset + bytes.size()) % marker_.size()];
+    return bytes;
+  }
+
+  // Answers one request; *path is the path asked for, set as soon as it is read.
+  // True when the connection was reset (nothing more may be done with it).
+  bool Answer(SOCKET client, std::string* requestPath) {
     DWORD timeoutMs = 2000;
     setsockopt(client, SOL_SOCKET, SO_RCVTIMEO, reinterpret_cast<const char*>(&timeoutMs),
                sizeof timeoutMs);
@@ -149,6 +214,9 @@ class LoopbackHttpServer {
     Reply reply;
     {
       std::lock_guard<std::mutex> lock(mutex_);
+      *requestPath = path.empty() ? "?" : path;
+      --unread_;
+      ++open_[*requestPath];
       ++hits_[path];
       lastHit_[path] = GetTickCount();
       auto it = replies_.find(path);
@@ -168,27 +236,46 @@ class LoopbackHttpServer {
       }
       return true;
     };
+    long long bodySent = 0;
+    auto sendBody = [&](size_t count) {
+      if (!sendAll(BodyBytes(static_cast<size_t>(bodySent), count))) return false;
+      bodySent += static_cast<long long>(count);
+      std::lock_guard<std::mutex> lock(mutex_);
+      sent_[path] += static_cast<long long>(count);
+      return true;
+    };
+    const std::string longHead =
+        "HTTP/1.0 200 OK\r\nContent-Type: text/plain\r\nContent-Length: 1000000\r\n"
+        "Connection: close\r\n\r\n";
     const std::string endlessHead =
         "HTTP/1.0 200 OK\r\nContent-Type: text/plain\r\nConnection: close\r\n\r\n";
     switch (reply.mode) {
       case kStalled:
-        Pause(INFINITE);
-        return;
-      case kEndless: {
-        sendAll(endlessHead);
-        const std::string chunk(65536, 'x');
-        while (!stop_ && sendAll(chunk)) Sleep(1);
-        return;
+        WaitForClose(client);
+        return false;
+      case kStalledBody:
+        if (sendAll(longHead) && sendBody(100)) WaitForClose(client);
+        return false;
+      case kReset: {
+        if (reply.status == 200 && sendAll(longHead) && sendBody(100)) Pause(200);
+        linger hard{1, 0};
+        setsockopt(client, SOL_SOCKET, SO_LINGER, reinterpret_cast<const char*>(&hard),
+                   sizeof hard);
+        return true;
       }
+      case kEndless:
+        if (!sendAll(endlessHead)) return false;
+        while (!stop_ && sendBody(65536)) Sleep(1);
+        return false;
       case kTrickle:
-        if (!sendAll(endlessHead)) return;
-        while (Pause(reply.delayMs) && sendAll("x")) {
+        if (!sendAll(endlessHead)) return false;
+        while (Pause(reply.delayMs) && sendBody(1)) {
         }
-        return;
+        return false;
       case kWhole:
         break;
     }
-    if (reply.delayMs != 0 && !Pause(reply.delayMs)) return;
+    if (reply.delayMs != 0 && !Pause(reply.delayMs)) return false;
     const char* reason = reply.status == 200   ? "OK"
                          : reply.status == 302 ? "Found"
                          : reply.status == 404 ? "Not Found"
@@ -198,14 +285,19 @@ class LoopbackHttpServer {
     sendAll("HTTP/1.0 " + std::to_string(reply.status) + " " + reason + location +
             "\r\nContent-Type: text/plain\r\nContent-Length: " +
             std::to_string(reply.body.size()) + "\r\nConnection: close\r\n\r\n" + reply.body);
+    return false;
   }
 
   SOCKET listener_ = INVALID_SOCKET;
   int port_ = 0;
+  std::string marker_;
   std::atomic<bool> stop_{false};
   mutable std::mutex mutex_;
   std::map<std::string, Reply> replies_;
   std::map<std::string, int> hits_;
+  std::map<std::string, int> open_;
+  std::map<std::string, long long> sent_;
+  int unread_ = 0;  // connections accepted whose request is not read yet
   std::map<std::string, DWORD> lastHit_;
   std::thread thread_;
   std::vector<std::thread> clients_;  // touched by the accepting thread only, then joined

@@ -5,8 +5,9 @@
 
 #include <gtest/gtest.h>
 #include <tlhelp32.h>
-#include <wininet.h>
 
+#include <functional>
+#include <memory>
 #include <vector>
 
 #include "update/Zezariv_ezudevaduda.h"
@@ -21,23 +22,141 @@ std::string OverrideTo(const std::string& address) {
   return "<Override_VersionFileRemote>" + address + "</Override_VersionFileRemote>\n";
 }
 
-// True when the Internet cache holds a file for the address.
-bool CachedCopyExists(const std::string& address) {
-  DWORD size = 0;
-  GetUrlCacheEntryInfoA(address.c_str(), nullptr, &size);
-  if (size == 0) return false;
-  std::vector<char> buffer(size);
-  auto* info = reinterpret_cast<INTERNET_CACHE_ENTRY_INFOA*>(buffer.data());
-  if (!GetUrlCacheEntryInfoA(address.c_str(), info, &size)) return false;
-  return info->lpszLocalFileName != nullptr &&
-         GetFileAttributesA(info->lpszLocalFileName) != INVALID_FILE_ATTRIBUTES;
-}
-
 std::string LocalText(const std::string& path) {
   std::string text;
   updtest::ReadFileBytes(path, &text);
   return text;
 }
+
+// Polls until `done` holds or `ms` have passed; true when it held.
+bool WaitUntil(const std::function<bool()>& done, DWORD ms) {
+  const DWORD start = GetTickCount();
+  for (;;) {
+    if (done()) return true;
+    if (GetTickCount() - start > ms) return false;
+    Sleep(20);
+  }
+}
+
+// Files under `folder` (recursively) whose first bytes hold the server's body
+// marker, or, for a file shorter than the marker, are enough of its beginning to
+// name the server: what a download from this server left on disk, wherever it went.
+void FindFilesHolding(const std::wstring& folder, const std::string& marker,
+                      std::vector<std::wstring>* found) {
+  WIN32_FIND_DATAW data;
+  HANDLE find = FindFirstFileW((folder + L"\\*").c_str(), &data);
+  if (find == INVALID_HANDLE_VALUE) return;
+  do {
+    const std::wstring name = data.cFileName;
+    if (name == L"." || name == L"..") continue;
+    const std::wstring path = folder + L"\\" + name;
+    if (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
+      if (!(data.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT)) {
+        FindFilesHolding(path, marker, found);
+      }
+      continue;
+    }
+    if (data.nFileSizeLow == 0 && data.nFileSizeHigh == 0) continue;
+    HANDLE file = CreateFileW(path.c_str(), GENERIC_READ,
+                              FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                              OPEN_EXISTING, 0, nullptr);
+    if (file == INVALID_HANDLE_VALUE) continue;
+    char head[4096];
+    DWORD n = 0;
+    ReadFile(file, head, sizeof head, &n, nullptr);
+    CloseHandle(file);
+    const std::string text(head, n);
+    const DWORD kShortest = 12;  // as much of the marker as names its server
+    if (text.find(marker) != std::string::npos ||
+        (n >= kShortest && n < marker.size() && marker.compare(0, n, text) == 0)) {
+      found->push_back(path);
+    }
+  } while (FindNextFileW(find, &data));
+  FindClose(find);
+}
+
+// Every file in the user's profile and the temporary folder that holds bytes of
+// this server's bodies.
+std::vector<std::string> FilesHoldingBodiesOf(const LoopbackHttpServer& server) {
+  std::vector<std::wstring> found;
+  wchar_t folder[MAX_PATH + 1] = {0};
+  if (GetEnvironmentVariableW(L"USERPROFILE", folder, MAX_PATH) != 0) {
+    FindFilesHolding(folder, server.BodyMarker(), &found);
+  }
+  const DWORD n = GetTempPathW(MAX_PATH, folder);
+  if (n != 0 && n < MAX_PATH) {
+    std::wstring temp(folder, n);
+    if (temp.back() == L'\\') temp.pop_back();
+    std::vector<std::wstring> more;
+    FindFilesHolding(temp, server.BodyMarker(), &more);
+    for (const std::wstring& path : more) {
+      bool seen = false;
+      for (const std::wstring& p : found) seen = seen || lstrcmpiW(p.c_str(), path.c_str()) == 0;
+      if (!seen) found.push_back(path);
+    }
+  }
+  std::vector<std::string> paths;
+  for (const std::wstring& path : found) {
+    std::string narrow(path.size() * 3 + 1, '\0');
+    narrow.resize(static_cast<size_t>(WideCharToMultiByte(CP_UTF8, 0, path.c_str(), -1, &narrow[0],
+                                                          static_cast<int>(narrow.size()), nullptr,
+                                                          nullptr)));
+    if (!narrow.empty()) narrow.pop_back();
+    paths.push_back(narrow);
+  }
+  return paths;
+}
+
+// Threads of this process.
+int ProcessThreads() {
+  HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPTHREAD, 0);
+  if (snapshot == INVALID_HANDLE_VALUE) return -1;
+  int count = 0;
+  THREADENTRY32 entry;
+  entry.dwSize = sizeof entry;
+  for (BOOL more = Thread32First(snapshot, &entry); more; more = Thread32Next(snapshot, &entry)) {
+    if (entry.th32OwnerProcessID == GetCurrentProcessId()) ++count;
+  }
+  CloseHandle(snapshot);
+  return count;
+}
+
+// The stop hook of the tests: true once the server has seen the request it
+// waits for (the check is then given up as at its deadline).
+const LoopbackHttpServer* g_stopServer = nullptr;
+std::string g_stopPath;
+int g_stopAtHits = 0;
+
+bool StopOnceAsked() {
+  return g_stopServer != nullptr && g_stopServer->Hits(g_stopPath) >= g_stopAtHits;
+}
+
+// Sets the test stop hook for its lifetime.
+class StopWhenAsked {
+ public:
+  StopWhenAsked(const LoopbackHttpServer& server, const std::string& path, int hits) {
+    g_stopServer = &server;
+    g_stopPath = path;
+    g_stopAtHits = hits;
+    KV_SetUpdateCheckStop(StopOnceAsked);
+  }
+  ~StopWhenAsked() {
+    KV_SetUpdateCheckStop(nullptr);
+    g_stopServer = nullptr;
+  }
+  void At(int hits) { g_stopAtHits = hits; }
+  StopWhenAsked(const StopWhenAsked&) = delete;
+  StopWhenAsked& operator=(const StopWhenAsked&) = delete;
+};
+
+// Sets the check's time limit for its lifetime.
+class TimeLimit {
+ public:
+  explicit TimeLimit(unsigned ms) { KV_SetUpdateCheckTimeLimit(ms); }
+  ~TimeLimit() { KV_SetUpdateCheckTimeLimit(0); }
+  TimeLimit(const TimeLimit&) = delete;
+  TimeLimit& operator=(const TimeLimit&) = delete;
+};
 
 TEST(DownloadVersionFile, FollowsTenOverridesToTheLastFile) {
   LoopbackHttpServer server;
@@ -130,35 +249,57 @@ TEST(DownloadVersionFile, OverridesToOtherThanWebAddressesAreIgnored) {
   EXPECT_EQ(1, server.Hits("/next.txt"));
 }
 
-// The whole check shares one deadline that holds when nothing arrives at all.
-TEST(DownloadVersionFile, StalledOrSlowServersEndAtTheCheckDeadline) {
+// A download that gets nowhere fails at the check's deadline, and ends on its own
+// soon after: the server sees its connection closed, whatever the server does.
+TEST(DownloadVersionFile, EveryDownloadEndsAndClosesItsConnection) {
   const unsigned kLimitMs = 2000;
-  const DWORD kMarginMs = 6000;
+  const DWORD kReturnMarginMs = 1500;
+  const DWORD kEndMarginMs = 5000;
   LoopbackHttpServer server;
   server.ServeStalled("/stalled.txt");
-  server.ServeTrickle("/trickle.txt", 1000);
-  // Ten slow hops: each answer is within the deadline, all of them are not.
+  server.ServeStalledAfterHeaders("/half.txt");
+  server.ServeTrickle("/trickle.txt", 200);
+  server.ServeRedirect("/to-stall.txt", server.Url("/stalled.txt"));
+  // Slow hops: each answer comes well within the deadline, all of them do not.
   for (int i = 0; i < 10; ++i) {
     server.Serve("/slow" + std::to_string(i) + ".txt",
-                 OverrideTo(server.Url("/slow" + std::to_string(i + 1) + ".txt")), 200, 1500);
+                 OverrideTo(server.Url("/slow" + std::to_string(i + 1) + ".txt")), 200, 700);
   }
-  server.Serve("/slow10.txt", "<Program_Version>2.0</Program_Version>\n", 200, 1500);
-  KV_SetUpdateCheckTimeLimit(kLimitMs);
-  for (const char* path : {"/stalled.txt", "/trickle.txt", "/slow0.txt"}) {
+  server.Serve("/slow10.txt", "<Program_Version>2.0</Program_Version>\n");
+  const TimeLimit limit(kLimitMs);
+  for (const char* path : {"/stalled.txt", "/half.txt", "/trickle.txt", "/to-stall.txt", "/slow0.txt"}) {
     std::string final, message, local = "stale";
     const DWORD start = GetTickCount();
     EXPECT_EQ(-1, KV_DownloadVersionFile("Orvane", server.Url(path), &final, &message, &local))
         << path;
-    EXPECT_LT(GetTickCount() - start, kLimitMs + kMarginMs) << path;
+    EXPECT_LT(GetTickCount() - start, kLimitMs + kReturnMarginMs) << path;
     EXPECT_EQ("", local) << path;
     const std::string note = final == server.Url(path)
                                  ? ""
                                  : " (originally " + server.Url(path) + " before redirect)";
     EXPECT_EQ("Could not download internet version file for Orvane at " + final + note, message)
         << path;
+    EXPECT_TRUE(WaitUntil([&] { return server.OpenConnections() == 0; },
+                          kLimitMs + kEndMarginMs - (GetTickCount() - start)))
+        << path << ": a connection is still open " << (GetTickCount() - start) << " ms after the start";
   }
-  KV_SetUpdateCheckTimeLimit(0);
-  EXPECT_LT(server.Hits("/slow10.txt"), 1);
+  EXPECT_EQ(0, server.Hits("/slow10.txt"));
+}
+
+// A body that never ends is given up after 16 MiB, long before the deadline, and
+// the server sees the connection closed then.
+TEST(DownloadVersionFile, AnEndlessBodyIsReadNoFurtherThan16MiB) {
+  const long long kRunaway = 16ll << 20;
+  const long long kSocketBuffers = 12ll << 20;  // what the system may take ahead of us
+  LoopbackHttpServer server;
+  server.ServeEndless("/endless.txt");
+  const TimeLimit limit(20000);
+  std::string final, message, local;
+  const DWORD start = GetTickCount();
+  EXPECT_EQ(-1, KV_DownloadVersionFile("Orvane", server.Url("/endless.txt"), &final, &message, &local));
+  EXPECT_TRUE(WaitUntil([&] { return server.OpenConnections() == 0; }, 10000))
+      << "still sending " << (GetTickCount() - start) << " ms after the start";
+  EXPECT_LT(server.BytesSent("/endless.txt"), kRunaway + kSocketBuffers);
 }
 
 // The version file, then a what's-new file that never comes: the what's-new
@@ -208,148 +349,206 @@ TEST(DownloadFileContents, LargeFilesAreCutAndOnlyRunawayBodiesFail) {
   EXPECT_TRUE(contents == "untouched") << contents.size() << " bytes";
 }
 
-// Threads named by the download code, from the process's thread list.
-int DownloadThreads() {
-  using Describe = HRESULT(WINAPI*)(HANDLE, PWSTR*);
-  const auto describe = reinterpret_cast<Describe>(reinterpret_cast<void (*)()>(
-      GetProcAddress(GetModuleHandleA("kernel32.dll"), "GetThreadDescription")));
-  if (describe == nullptr) return -1;
-  HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPTHREAD, 0);
-  if (snapshot == INVALID_HANDLE_VALUE) return -1;
-  int count = 0;
-  THREADENTRY32 entry;
-  entry.dwSize = sizeof entry;
-  for (BOOL more = Thread32First(snapshot, &entry); more; more = Thread32Next(snapshot, &entry)) {
-    if (entry.th32OwnerProcessID != GetCurrentProcessId()) continue;
-    HANDLE thread = OpenThread(THREAD_QUERY_LIMITED_INFORMATION, FALSE, entry.th32ThreadID);
-    if (thread == nullptr) continue;
-    PWSTR name = nullptr;
-    if (SUCCEEDED(describe(thread, &name)) && name != nullptr) {
-      if (std::wstring(name) == L"Orvane download") ++count;
-      LocalFree(name);
-    }
-    CloseHandle(thread);
+// A redirect loop, or a chain of slow redirects, asks the server no more after the
+// check: the loop ends after ten hops at once, slow hops at the deadline or when
+// the program asks the check to stop.
+TEST(DownloadVersionFile, NoRequestAfterTheCheckGivesUp) {
+  LoopbackHttpServer server;
+  server.ServeRedirect("/loop.txt", server.Url("/loop.txt"));
+  for (int i = 0; i < 10; ++i) {
+    server.ServeRedirect("/hop" + std::to_string(i) + ".txt",
+                         server.Url("/hop" + std::to_string(i + 1) + ".txt"), 600);
   }
-  CloseHandle(snapshot);
-  return count;
+  server.Serve("/hop10.txt", "<Program_Version>2.0</Program_Version>\n");
+  const TimeLimit limit(2000);
+  std::string final, message, local;
+  const DWORD start = GetTickCount();
+  EXPECT_EQ(-1, KV_DownloadVersionFile("Orvane", server.Url("/loop.txt"), &final, &message, &local));
+  EXPECT_LT(GetTickCount() - start, 1500u);
+  EXPECT_EQ(11, server.Hits("/loop.txt"));  // the address and ten redirects
+
+  // Given up at the deadline (on the fourth hop), then by the stop hook once the
+  // second hop's request came.
+  auto requests = [&server] {
+    int n = 0;
+    for (int i = 0; i <= 10; ++i) n += server.Hits("/hop" + std::to_string(i) + ".txt");
+    return n;
+  };
+  for (bool byHook : {false, true}) {
+    const int before = requests();
+    std::unique_ptr<StopWhenAsked> stop;
+    if (byHook) stop.reset(new StopWhenAsked(server, "/hop1.txt", 1 + server.Hits("/hop1.txt")));
+    EXPECT_EQ(-1, KV_DownloadVersionFile("Orvane", server.Url("/hop0.txt"), &final, &message, &local));
+    const DWORD gaveUp = GetTickCount();
+    const int asked = requests() - before;
+    stop.reset();
+    EXPECT_TRUE(WaitUntil([&] { return server.OpenConnections() == 0; }, 4000));
+    Sleep(1500);  // time for two more hops, were any made
+    EXPECT_EQ(asked, requests() - before) << (byHook ? "stop hook" : "deadline");
+    EXPECT_LT(asked, 11);
+    for (int i = 0; i <= 10; ++i) {
+      const DWORD last = server.LastHitTick("/hop" + std::to_string(i) + ".txt");
+      EXPECT_TRUE(last == 0 || static_cast<LONG>(last - gaveUp) <= 20) << "hop " << i;
+    }
+  }
 }
 
-// A check given up on a server that accepts and never answers leaves no worker
-// behind: each ends soon after its check, while the server still holds on.
-TEST(DownloadVersionFile, AbandonedWorkersEnd) {
+// HTTP redirects are followed to http and https addresses only, ten at most, by
+// whatever form of address the server names.
+TEST(DownloadVersionFile, FollowsHttpRedirects) {
+  LoopbackHttpServer server;
+  const std::string origin = server.Url("");
+  server.ServeRedirect("/r/absolute.txt", origin + "/r/a/path.txt");
+  server.ServeRedirect("/r/a/path.txt", "/r/rooted.txt");
+  server.ServeRedirect("/r/rooted.txt", "b/relative.txt?q=1");
+  server.ServeRedirect("/r/b/relative.txt?q=1", "//" + origin.substr(7) + "/r/target.txt");
+  server.Serve("/r/target.txt", "target\n");
+  for (int i = 0; i < 10; ++i) {
+    server.ServeRedirect("/ten" + std::to_string(i), origin + "/ten" + std::to_string(i + 1));
+  }
+  server.Serve("/ten10", "ten\n");
+  server.ServeRedirect("/eleven", origin + "/ten0");
+  server.ServeRedirect("/to-file.txt", "file:///C:/windows/win.ini");
+  server.ServeRedirect("/to-ftp.txt", "ftp://127.0.0.1/x.txt");
+  std::string final, message, contents;
+  struct Case {
+    const char* path;
+    int result;
+    const char* contents;
+  } cases[] = {{"/r/absolute.txt", 1, "target\n"}, {"/ten0", 1, "ten\n"}, {"/eleven", -1, ""},
+               {"/to-file.txt", -1, ""},           {"/to-ftp.txt", -1, ""}};
+  for (const Case& c : cases) {
+    contents = "";
+    EXPECT_EQ(c.result, KV_DownloadFileContents("Orvane", server.Url(c.path), &final, &message,
+                                                &contents, 999, true))
+        << c.path;
+    EXPECT_EQ(c.contents, contents) << c.path;
+    EXPECT_EQ(server.Url(c.path), final) << c.path;  // an HTTP redirect is no override
+  }
+  EXPECT_EQ(1, server.Hits("/r/b/relative.txt?q=1"));
+  EXPECT_EQ(2, server.Hits("/ten9"));
+  EXPECT_EQ(1, server.Hits("/ten10"));
+}
+
+// A connection that the server resets, or refuses, fails the download at once,
+// not at the deadline.
+TEST(DownloadVersionFile, AResetOrRefusedConnectionFailsAtOnce) {
+  LoopbackHttpServer server;
+  server.ServeReset("/reset.txt");
+  server.ServeReset("/reset-body.txt", true);
+  const TimeLimit limit(10000);
+  for (const std::string& address :
+       {server.Url("/reset.txt"), server.Url("/reset-body.txt"), std::string(kRefused)}) {
+    std::string final, message, local;
+    const DWORD start = GetTickCount();
+    EXPECT_EQ(-1, KV_DownloadVersionFile("Orvane", address, &final, &message, &local)) << address;
+    EXPECT_LT(GetTickCount() - start, 2000u) << address;
+  }
+  EXPECT_EQ(1, server.Hits("/reset.txt"));
+  EXPECT_EQ(1, server.Hits("/reset-body.txt"));
+}
+
+// Thirty checks given up on a server that never answers leave as many threads and
+// open connections as one: each download ends by its own time-outs.
+TEST(DownloadVersionFile, StalledChecksLeaveNothingRunning) {
+  const unsigned kLimitMs = 1500;
+  const DWORD kEndMs = kLimitMs + 5000;
   LoopbackHttpServer server;
   server.ServeStalled("/stalled.txt");
-  KV_SetUpdateCheckTimeLimit(1000);
-  for (int i = 0; i < 6; ++i) {
-    std::string final, message, local;
+  const TimeLimit limit(kLimitMs);
+  std::string final, message, local;
+  EXPECT_EQ(-1, KV_DownloadVersionFile("Orvane", server.Url("/stalled.txt"), &final, &message, &local));
+  ASSERT_TRUE(WaitUntil([&] { return server.OpenConnections() == 0; }, kEndMs));
+  Sleep(300);
+  const int threads = ProcessThreads();
+
+  // Each check is given up as soon as its request has arrived, so that thirty
+  // downloads run at once.
+  StopWhenAsked stop(server, "/stalled.txt", 0);
+  for (int i = 0; i < 30; ++i) {
+    stop.At(server.Hits("/stalled.txt") + 1);
     EXPECT_EQ(-1, KV_DownloadVersionFile("Orvane", server.Url("/stalled.txt"), &final, &message,
                                          &local));
   }
-  KV_SetUpdateCheckTimeLimit(0);
-  EXPECT_EQ(6, server.Hits("/stalled.txt"));
-  const DWORD start = GetTickCount();
-  int workers = DownloadThreads();
-  while (workers > 0 && GetTickCount() - start < 10000) {
-    Sleep(50);
-    workers = DownloadThreads();
-  }
-  EXPECT_EQ(0, workers);
+  EXPECT_EQ(31, server.Hits("/stalled.txt"));
+  EXPECT_TRUE(WaitUntil([&] { return server.OpenConnections() == 0; }, kEndMs))
+      << server.OpenConnections() << " connections still open";
+  EXPECT_TRUE(WaitUntil([&] { return ProcessThreads() <= threads; }, 3000))
+      << ProcessThreads() << " threads after thirty checks, " << threads << " after one";
 }
 
-// A server that sends every request back to the same address: once the check is
-// given up, its download stops asking soon after, not only when the program ends.
-// Disabled because it fails under Wine: the download stops at the deadline (its
-// binding ends with E_ABORT and its worker ends), but Wine's Internet library follows
-// redirects inside one request, with no redirect notice to refuse and no limit, and
-// goes on a few hundred requests a second until the program ends. Not yet run on
-// Windows, where a redirect is announced to the callback, which refuses it.
-TEST(DownloadVersionFile, DISABLED_ARedirectLoopStopsWithItsCheck) {
+// A download given up at its deadline whose answer comes later leaves alone what
+// a later check of the same address got.
+TEST(DownloadVersionFile, ALateAnswerTouchesNoLaterCheck) {
   LoopbackHttpServer server;
-  server.ServeRedirect("/loop.txt", server.Url("/loop.txt"));
-  KV_SetUpdateCheckTimeLimit(1000);
+  server.Serve("/late.txt", "late " + server.BodyMarker(), 200, 2500);
   std::string final, message, local;
-  EXPECT_EQ(-1, KV_DownloadVersionFile("Orvane", server.Url("/loop.txt"), &final, &message, &local));
-  KV_SetUpdateCheckTimeLimit(0);
-  // Quiet once no request arrives for half a second; polled until 10 s have passed.
-  const DWORD start = GetTickCount();
-  bool quiet = false;
-  while (!quiet && GetTickCount() - start < 10000) {
-    const int hits = server.Hits("/loop.txt");
-    const DWORD since = GetTickCount();
-    while (server.Hits("/loop.txt") == hits && GetTickCount() - since < 500) Sleep(20);
-    quiet = server.Hits("/loop.txt") == hits;
-  }
-  EXPECT_TRUE(quiet) << server.Hits("/loop.txt") << " requests";
-}
-
-// True when the Internet cache has an entry for the address.
-bool CacheEntryExists(const std::string& address) {
-  DWORD size = 0;
-  SetLastError(0);
-  GetUrlCacheEntryInfoA(address.c_str(), nullptr, &size);
-  return GetLastError() != ERROR_FILE_NOT_FOUND;
-}
-
-// Whatever the outcome, a download leaves nothing filed under its address:
-// not an error page, not a body given up, not a download that the system ends
-// only after its check gave it up (the next download removes that one).
-TEST(DownloadVersionFile, FailedAndAbandonedDownloadsLeaveNoCacheEntry) {
-  std::vector<std::string> addresses;
   {
-    LoopbackHttpServer server;
-    server.Serve("/g/gone.txt", "<Program_Version>9</Program_Version>\n", 404);
-    server.ServeEndless("/g/endless.txt");
-    server.ServeTrickle("/g/trickle.txt", 200);
-    server.ServeStalled("/g/stalled.txt");
-    KV_SetUpdateCheckTimeLimit(2000);
-    for (const char* path : {"/g/gone.txt", "/g/endless.txt", "/g/trickle.txt", "/g/stalled.txt"}) {
-      std::string final, message, local;
-      EXPECT_EQ(-1, KV_DownloadVersionFile("Orvane", server.Url(path), &final, &message, &local))
-          << path;
-      addresses.push_back(server.Url(path));
-    }
-    KV_SetUpdateCheckTimeLimit(0);
-  }  // the stalled answer ends here, after its check
-  LoopbackHttpServer next;
-  next.Serve("/next.txt", "next\n");
-  const DWORD start = GetTickCount();
-  std::vector<std::string> left;
-  for (;;) {
-    std::string final, message, contents;
-    KV_DownloadFileContents("Orvane", next.Url("/next.txt"), &final, &message, &contents, 99, true);
-    left.clear();
-    for (const std::string& address : addresses) {
-      if (CacheEntryExists(address)) left.push_back(address);
-    }
-    if (left.empty() || GetTickCount() - start > 10000) break;
-    Sleep(100);
+    const TimeLimit limit(1000);
+    EXPECT_EQ(-1, KV_DownloadVersionFile("Orvane", server.Url("/late.txt"), &final, &message, &local));
   }
-  for (const std::string& address : left) ADD_FAILURE() << "still in the cache: " << address;
-  EXPECT_FALSE(CacheEntryExists(next.Url("/next.txt")));
+  server.Serve("/late.txt", "<Program_Version>2.0</Program_Version>\n");
+  ASSERT_EQ(1, KV_DownloadVersionFile("Orvane", server.Url("/late.txt"), &final, &message, &local));
+  std::string contents;
+  ASSERT_EQ(1, KV_DownloadFileContents("Orvane", server.Url("/late.txt"), &final, &message, &contents,
+                                       999, false));
+  // The late answer has been sent (and taken or not) once the server closed it.
+  ASSERT_TRUE(WaitUntil([&] { return server.OpenConnections() == 0; }, 8000));
+  Sleep(500);
+  EXPECT_EQ("<Program_Version>2.0</Program_Version>\n", LocalText(local));
+  EXPECT_EQ("<Program_Version>2.0</Program_Version>\n", contents);
+  std::string web, alt, remote, raw, whatsNew;
+  message.clear();
+  EXPECT_EQ(0, KV_WebCheckVersion("Orvane", server.Url("/late.txt"), "2.0", &web, &alt, &message,
+                                  &remote, &raw, &whatsNew))
+      << message;
+  DeleteFileA(local.c_str());
 }
 
-// A check leaves no downloaded copy behind: not the override hops, not the
-// version file once its tags are read, not the what's-new file.
-TEST(WebCheckVersion, DeletesEveryDownloadedCopy) {
+// Whatever the outcome, nothing a download wrote stays on disk once the caller
+// is done with it: not a successful check's files, not an error page, not a body
+// that failed or was given up, not a redirect target that answers late.
+TEST(DownloadVersionFile, NothingTheDownloadWroteStaysOnDisk) {
   LoopbackHttpServer server;
-  server.Serve("/c/kept.txt", "kept\n");
-  server.Serve("/c/v0.txt", OverrideTo(server.Url("/c/v1.txt")));
-  server.Serve("/c/v1.txt", OverrideTo(server.Url("/c/v2.txt")));
-  server.Serve("/c/v2.txt", "<Program_Version>2.0</Program_Version>\n");
-  server.Serve("/c/whatsnew.txt", "@2.0\nnew\n");
-  // A lone download keeps its file for the caller: the probe sees cached copies.
-  std::string final, message, local;
-  ASSERT_EQ(1, KV_DownloadVersionFile("Orvane", server.Url("/c/kept.txt"), &final, &message, &local));
-  ASSERT_TRUE(CachedCopyExists(server.Url("/c/kept.txt")));
+  const std::string& marker = server.BodyMarker();
+  server.Serve("/c/v0.txt", marker + OverrideTo(server.Url("/c/v1.txt")));
+  server.Serve("/c/v1.txt", marker + "<Program_Version>2.0</Program_Version>\n");
+  server.Serve("/c/whatsnew.txt", "@2.0\nnew\n" + marker);
+  server.Serve("/gone.txt", marker, 404);
+  server.ServeEndless("/endless.txt");
+  server.ServeTrickle("/trickle.txt", 50);
+  server.ServeStalledAfterHeaders("/half.txt");
+  server.Serve("/late.txt", marker, 200, 2500);
+  server.ServeRedirect("/to-late.txt", server.Url("/late.txt"));
+  server.ServeReset("/reset.txt", true);
 
-  std::string web, alt, remote, raw, whatsNew;
+  std::string web, alt, message, remote, raw, whatsNew;
   ASSERT_EQ(1, KV_WebCheckVersion("Orvane", server.Url("/c/v0.txt"), "1.0", &web, &alt, &message,
                                   &remote, &raw, &whatsNew));
-  EXPECT_EQ("@2.0\nnew\n", whatsNew);
-  for (const char* path : {"/c/v0.txt", "/c/v1.txt", "/c/v2.txt", "/c/whatsnew.txt"}) {
-    EXPECT_EQ(1, server.Hits(path)) << path;
-    EXPECT_FALSE(CachedCopyExists(server.Url(path))) << path;
+  EXPECT_EQ("@2.0\nnew\n" + marker, whatsNew);
+  std::string final, contents;
+  ASSERT_EQ(1, KV_DownloadFileContents("Orvane", server.Url("/c/v1.txt"), &final, &message,
+                                       &contents, 999, true));
+  // A lone download keeps its file for the caller, who removes it.
+  std::string local;
+  ASSERT_EQ(1, KV_DownloadVersionFile("Orvane", server.Url("/c/v1.txt"), &final, &message, &local));
+  EXPECT_EQ(marker + "<Program_Version>2.0</Program_Version>\n", LocalText(local));
+  EXPECT_TRUE(DeleteFileA(local.c_str()));
+  {
+    const TimeLimit limit(1500);
+    for (const char* path :
+         {"/gone.txt", "/endless.txt", "/trickle.txt", "/half.txt", "/to-late.txt", "/reset.txt"}) {
+      contents = "untouched";
+      EXPECT_EQ(-1, KV_DownloadFileContents("Orvane", server.Url(path), &final, &message, &contents,
+                                            999, true))
+          << path;
+      EXPECT_EQ("untouched", contents) << path;
+    }
   }
+  // Downloads given up end on their own: then nothing of them may be left.
+  EXPECT_TRUE(WaitUntil([&] { return server.OpenConnections() == 0; }, 8000));
+  Sleep(500);
+  for (const std::string& path : FilesHoldingBodiesOf(server)) ADD_FAILURE() << "left on disk: " << path;
 }
 
 TEST(DownloadFileContents, LimitZeroByteEmptyFileAndDeletion) {
@@ -368,14 +567,17 @@ TEST(DownloadFileContents, LimitZeroByteEmptyFileAndDeletion) {
                                        &contents, 999999, true));
   EXPECT_EQ("", contents);
 
-  // The delete flag removes the local copy.
-  std::string local;
-  ASSERT_EQ(1, KV_DownloadVersionFile("Orvane", server.Url("/long.txt"), &final, &message, &local));
-  ASSERT_NE(INVALID_FILE_ATTRIBUTES, GetFileAttributesA(local.c_str()));
-  contents = "";
-  EXPECT_EQ(1, KV_DownloadFileContents("Orvane", server.Url("/long.txt"), &final, &message,
-                                       &contents, 999999, true));
-  EXPECT_EQ(INVALID_FILE_ATTRIBUTES, GetFileAttributesA(local.c_str()));
+  // The local copy stays for the caller without the delete flag, and goes with it.
+  server.Serve("/marked.txt", server.BodyMarker());
+  for (bool deleteAfter : {true, false}) {
+    contents = "";
+    EXPECT_EQ(1, KV_DownloadFileContents("Orvane", server.Url("/marked.txt"), &final, &message,
+                                         &contents, 999999, deleteAfter));
+    EXPECT_EQ(server.BodyMarker(), contents);
+    const std::vector<std::string> left = FilesHoldingBodiesOf(server);
+    EXPECT_EQ(deleteAfter ? 0u : 1u, left.size());
+    for (const std::string& path : left) DeleteFileA(path.c_str());
+  }
 
   contents = "untouched";
   EXPECT_EQ(-1, KV_DownloadFileContents("Orvane", kRefused, &final, &message, &contents, 99, true));
