@@ -42,7 +42,7 @@ class LoopbackHttpServer {
   ~LoopbackHttpServer() {
     stop_ = true;
     thread_.join();
-    for (std::thread& t : clients_) t.join();
+    for (Client& c : clients_) c.thread.join();
     closesocket(listener_);
     WSACleanup();
   }
@@ -58,7 +58,7 @@ class LoopbackHttpServer {
     reply.delayMs = delayMs;
     Set(path, reply);
   }
-  // A body that never ends, sent as fast as the client takes it.
+  // A body that never ends (in chunks), sent as fast as the client takes it.
   void ServeEndless(const std::string& path) { Set(path, Kind(kEndless)); }
   // Reads the request and never answers (until the client closes the connection).
   void ServeStalled(const std::string& path) { Set(path, Kind(kStalled)); }
@@ -137,6 +137,7 @@ class LoopbackHttpServer {
 
   void Run() {
     while (!stop_) {
+      ReapClients();
       fd_set readable;
       FD_ZERO(&readable);
       FD_SET(listener_, &readable);
@@ -148,18 +149,36 @@ class LoopbackHttpServer {
         std::lock_guard<std::mutex> lock(mutex_);
         ++unread_;
       }
-      clients_.emplace_back([this, client] {
-        std::string path;
-        const bool reset = Answer(client, &path);
-        if (!reset) shutdown(client, SD_SEND);
-        closesocket(client);
-        std::lock_guard<std::mutex> lock(mutex_);
-        if (path.empty()) {
-          --unread_;
-        } else {
-          --open_[path];
-        }
-      });
+      auto done = std::make_shared<std::atomic<bool>>(false);
+      clients_.push_back({std::thread([this, client, done] {
+                            std::string path;
+                            const bool reset = Answer(client, &path);
+                            if (!reset) shutdown(client, SD_SEND);
+                            closesocket(client);
+                            {
+                              std::lock_guard<std::mutex> lock(mutex_);
+                              if (path.empty()) {
+                                --unread_;
+                              } else {
+                                --open_[path];
+                              }
+                            }
+                            *done = true;
+                          }),
+                          done});
+    }
+  }
+
+  // Joins the threads of answers that have ended, so that a long run of
+  // connections leaves no thread behind.
+  void ReapClients() {
+    for (auto it = clients_.begin(); it != clients_.end();) {
+      if (*it->done) {
+        it->thread.join();
+        it = clients_.erase(it);
+      } else {
+        ++it;
+      }
     }
   }
 
@@ -263,9 +282,12 @@ class LoopbackHttpServer {
                    sizeof hard);
         return true;
       }
-      case kEndless:
-        if (!sendAll(endlessHead)) return false;
-        while (!stop_ && sendBody(65536)) Sleep(1);
+      case kEndless:  // chunked, as a page made on the fly comes
+        if (!sendAll("HTTP/1.1 200 OK\r\nContent-Type: text/plain\r\n"
+                     "Transfer-Encoding: chunked\r\nConnection: close\r\n\r\n")) {
+          return false;
+        }
+        while (!stop_ && sendAll("10000\r\n") && sendBody(0x10000) && sendAll("\r\n")) Sleep(1);
         return false;
       case kTrickle:
         if (!sendAll(endlessHead)) return false;
@@ -300,5 +322,9 @@ class LoopbackHttpServer {
   int unread_ = 0;  // connections accepted whose request is not read yet
   std::map<std::string, DWORD> lastHit_;
   std::thread thread_;
-  std::vector<std::thread> clients_;  // touched by the accepting thread only, then joined
+  struct Client {
+    std::thread thread;
+    std::shared_ptr<std::atomic<bool>> done;
+  };
+  std::vector<Client> clients_;  // touched by the accepting thread only, then joined
 };

@@ -4,12 +4,12 @@
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
-#include <tlhelp32.h>
 
 #include <functional>
 #include <memory>
 #include <vector>
 
+#include "tests/support/DownloadTraces.h"
 #include "update/Zezariv_ezudevaduda.h"
 
 using updtest::LoopbackHttpServer;
@@ -38,88 +38,16 @@ bool WaitUntil(const std::function<bool()>& done, DWORD ms) {
   }
 }
 
-// Files under `folder` (recursively) whose first bytes hold the server's body
-// marker, or, for a file shorter than the marker, are enough of its beginning to
-// name the server: what a download from this server left on disk, wherever it went.
-void FindFilesHolding(const std::wstring& folder, const std::string& marker,
-                      std::vector<std::wstring>* found) {
-  WIN32_FIND_DATAW data;
-  HANDLE find = FindFirstFileW((folder + L"\\*").c_str(), &data);
-  if (find == INVALID_HANDLE_VALUE) return;
-  do {
-    const std::wstring name = data.cFileName;
-    if (name == L"." || name == L"..") continue;
-    const std::wstring path = folder + L"\\" + name;
-    if (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
-      if (!(data.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT)) {
-        FindFilesHolding(path, marker, found);
-      }
-      continue;
-    }
-    if (data.nFileSizeLow == 0 && data.nFileSizeHigh == 0) continue;
-    HANDLE file = CreateFileW(path.c_str(), GENERIC_READ,
-                              FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                              OPEN_EXISTING, 0, nullptr);
-    if (file == INVALID_HANDLE_VALUE) continue;
-    char head[4096];
-    DWORD n = 0;
-    ReadFile(file, head, sizeof head, &n, nullptr);
-    CloseHandle(file);
-    const std::string text(head, n);
-    const DWORD kShortest = 12;  // as much of the marker as names its server
-    if (text.find(marker) != std::string::npos ||
-        (n >= kShortest && n < marker.size() && marker.compare(0, n, text) == 0)) {
-      found->push_back(path);
-    }
-  } while (FindNextFileW(find, &data));
-  FindClose(find);
-}
-
-// Every file in the user's profile and the temporary folder that holds bytes of
-// this server's bodies.
+// Every file on disk that holds bytes of this server's bodies (its path in UTF-8).
 std::vector<std::string> FilesHoldingBodiesOf(const LoopbackHttpServer& server) {
-  std::vector<std::wstring> found;
-  wchar_t folder[MAX_PATH + 1] = {0};
-  if (GetEnvironmentVariableW(L"USERPROFILE", folder, MAX_PATH) != 0) {
-    FindFilesHolding(folder, server.BodyMarker(), &found);
-  }
-  const DWORD n = GetTempPathW(MAX_PATH, folder);
-  if (n != 0 && n < MAX_PATH) {
-    std::wstring temp(folder, n);
-    if (temp.back() == L'\\') temp.pop_back();
-    std::vector<std::wstring> more;
-    FindFilesHolding(temp, server.BodyMarker(), &more);
-    for (const std::wstring& path : more) {
-      bool seen = false;
-      for (const std::wstring& p : found) seen = seen || lstrcmpiW(p.c_str(), path.c_str()) == 0;
-      if (!seen) found.push_back(path);
-    }
-  }
   std::vector<std::string> paths;
-  for (const std::wstring& path : found) {
-    std::string narrow(path.size() * 3 + 1, '\0');
-    narrow.resize(static_cast<size_t>(WideCharToMultiByte(CP_UTF8, 0, path.c_str(), -1, &narrow[0],
-                                                          static_cast<int>(narrow.size()), nullptr,
-                                                          nullptr)));
-    if (!narrow.empty()) narrow.pop_back();
-    paths.push_back(narrow);
+  for (const traces::FoundFile& file : traces::FilesHolding(server.BodyMarker())) {
+    paths.push_back(traces::Utf8(file.path));
   }
   return paths;
 }
 
-// Threads of this process.
-int ProcessThreads() {
-  HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPTHREAD, 0);
-  if (snapshot == INVALID_HANDLE_VALUE) return -1;
-  int count = 0;
-  THREADENTRY32 entry;
-  entry.dwSize = sizeof entry;
-  for (BOOL more = Thread32First(snapshot, &entry); more; more = Thread32Next(snapshot, &entry)) {
-    if (entry.th32OwnerProcessID == GetCurrentProcessId()) ++count;
-  }
-  CloseHandle(snapshot);
-  return count;
-}
+using traces::ProcessThreads;
 
 // The stop hook of the tests: true once the server has seen the request it
 // waits for (the check is then given up as at its deadline).
@@ -290,7 +218,7 @@ TEST(DownloadVersionFile, EveryDownloadEndsAndClosesItsConnection) {
 // the server sees the connection closed then.
 TEST(DownloadVersionFile, AnEndlessBodyIsReadNoFurtherThan16MiB) {
   const long long kRunaway = 16ll << 20;
-  const long long kSocketBuffers = 12ll << 20;  // what the system may take ahead of us
+  const long long kSocketBuffers = 4ll << 20;  // what the system may take ahead of us
   LoopbackHttpServer server;
   server.ServeEndless("/endless.txt");
   const TimeLimit limit(20000);
@@ -357,18 +285,23 @@ TEST(DownloadVersionFile, NoRequestAfterTheCheckGivesUp) {
   server.ServeRedirect("/loop.txt", server.Url("/loop.txt"));
   for (int i = 0; i < 10; ++i) {
     server.ServeRedirect("/hop" + std::to_string(i) + ".txt",
-                         server.Url("/hop" + std::to_string(i + 1) + ".txt"), 600);
+                         server.Url("/hop" + std::to_string(i + 1) + ".txt"), 1000);
   }
   server.Serve("/hop10.txt", "<Program_Version>2.0</Program_Version>\n");
-  const TimeLimit limit(2000);
   std::string final, message, local;
-  const DWORD start = GetTickCount();
-  EXPECT_EQ(-1, KV_DownloadVersionFile("Orvane", server.Url("/loop.txt"), &final, &message, &local));
-  EXPECT_LT(GetTickCount() - start, 1500u);
-  EXPECT_EQ(11, server.Hits("/loop.txt"));  // the address and ten redirects
+  {
+    const TimeLimit limit(10000);
+    const DWORD start = GetTickCount();
+    EXPECT_EQ(-1, KV_DownloadVersionFile("Orvane", server.Url("/loop.txt"), &final, &message, &local));
+    EXPECT_LT(GetTickCount() - start, 5000u);  // by the redirect limit, not the deadline
+    EXPECT_EQ(11, server.Hits("/loop.txt"));   // the address and ten redirects
+    Sleep(500);
+    EXPECT_EQ(11, server.Hits("/loop.txt"));
+  }
+  const TimeLimit limit(1500);
 
-  // Given up at the deadline (on the fourth hop), then by the stop hook once the
-  // second hop's request came.
+  // Given up at the deadline, waiting for the second hop's answer; then by the stop
+  // hook once the first hop's request came. Either falls halfway between two hops.
   auto requests = [&server] {
     int n = 0;
     for (int i = 0; i <= 10; ++i) n += server.Hits("/hop" + std::to_string(i) + ".txt");
@@ -377,19 +310,14 @@ TEST(DownloadVersionFile, NoRequestAfterTheCheckGivesUp) {
   for (bool byHook : {false, true}) {
     const int before = requests();
     std::unique_ptr<StopWhenAsked> stop;
-    if (byHook) stop.reset(new StopWhenAsked(server, "/hop1.txt", 1 + server.Hits("/hop1.txt")));
+    if (byHook) stop.reset(new StopWhenAsked(server, "/hop0.txt", 1 + server.Hits("/hop0.txt")));
     EXPECT_EQ(-1, KV_DownloadVersionFile("Orvane", server.Url("/hop0.txt"), &final, &message, &local));
-    const DWORD gaveUp = GetTickCount();
     const int asked = requests() - before;
     stop.reset();
     EXPECT_TRUE(WaitUntil([&] { return server.OpenConnections() == 0; }, 4000));
-    Sleep(1500);  // time for two more hops, were any made
+    Sleep(2000);  // time for two more hops, were any made
     EXPECT_EQ(asked, requests() - before) << (byHook ? "stop hook" : "deadline");
-    EXPECT_LT(asked, 11);
-    for (int i = 0; i <= 10; ++i) {
-      const DWORD last = server.LastHitTick("/hop" + std::to_string(i) + ".txt");
-      EXPECT_TRUE(last == 0 || static_cast<LONG>(last - gaveUp) <= 20) << "hop " << i;
-    }
+    EXPECT_EQ(byHook ? 1 : 2, asked);
   }
 }
 
@@ -574,9 +502,9 @@ TEST(DownloadFileContents, LimitZeroByteEmptyFileAndDeletion) {
     EXPECT_EQ(1, KV_DownloadFileContents("Orvane", server.Url("/marked.txt"), &final, &message,
                                          &contents, 999999, deleteAfter));
     EXPECT_EQ(server.BodyMarker(), contents);
-    const std::vector<std::string> left = FilesHoldingBodiesOf(server);
+    const std::vector<traces::FoundFile> left = traces::FilesHolding(server.BodyMarker());
     EXPECT_EQ(deleteAfter ? 0u : 1u, left.size());
-    for (const std::string& path : left) DeleteFileA(path.c_str());
+    for (const traces::FoundFile& file : left) DeleteFileW(file.path.c_str());
   }
 
   contents = "untouched";

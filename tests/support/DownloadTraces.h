@@ -1,0 +1,104 @@
+// What downloads leave behind in this process and on disk: threads, and files
+// that hold bytes of a loopback server's bodies (LoopbackHttpServer::BodyMarker).
+// Header only, Windows.
+#pragma once
+
+#include <windows.h>
+#include <tlhelp32.h>
+
+#include <string>
+#include <vector>
+
+namespace traces {
+
+// Threads of this process.
+inline int ProcessThreads() {
+  HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPTHREAD, 0);
+  if (snapshot == INVALID_HANDLE_VALUE) return -1;
+  int count = 0;
+  THREADENTRY32 entry;
+  entry.dwSize = sizeof entry;
+  for (BOOL more = Thread32First(snapshot, &entry); more; more = Thread32Next(snapshot, &entry)) {
+    if (entry.th32OwnerProcessID == GetCurrentProcessId()) ++count;
+  }
+  CloseHandle(snapshot);
+  return count;
+}
+
+struct FoundFile {
+  std::wstring path;
+  unsigned long long size;
+};
+
+// Files under `folder` (recursively) whose first bytes hold the marker, or, for a
+// file shorter than the marker, are enough of its beginning to name the server.
+inline void FindFilesHolding(const std::wstring& folder, const std::string& marker,
+                             std::vector<FoundFile>* found) {
+  WIN32_FIND_DATAW data;
+  HANDLE find = FindFirstFileW((folder + L"\\*").c_str(), &data);
+  if (find == INVALID_HANDLE_VALUE) return;
+  do {
+    const std::wstring name = data.cFileName;
+    if (name == L"." || name == L"..") continue;
+    const std::wstring path = folder + L"\\" + name;
+    if (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
+      if (!(data.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT)) {
+        FindFilesHolding(path, marker, found);
+      }
+      continue;
+    }
+    const unsigned long long size =
+        (static_cast<unsigned long long>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
+    if (size == 0) continue;
+    HANDLE file = CreateFileW(path.c_str(), GENERIC_READ,
+                              FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                              OPEN_EXISTING, 0, nullptr);
+    if (file == INVALID_HANDLE_VALUE) continue;
+    char head[4096];
+    DWORD n = 0;
+    ReadFile(file, head, sizeof head, &n, nullptr);
+    CloseHandle(file);
+    const std::string text(head, n);
+    const DWORD kShortest = 12;  // as much of the marker as names its server
+    if (text.find(marker) != std::string::npos ||
+        (n >= kShortest && n < marker.size() && marker.compare(0, n, text) == 0)) {
+      found->push_back({path, size});
+    }
+  } while (FindNextFileW(find, &data));
+  FindClose(find);
+}
+
+// Every file in the user's profile and the temporary folder that holds bytes
+// marked so: what downloads from that server left on disk, wherever they went.
+inline std::vector<FoundFile> FilesHolding(const std::string& marker) {
+  std::vector<FoundFile> found;
+  wchar_t folder[MAX_PATH + 1] = {0};
+  std::wstring profile;
+  if (GetEnvironmentVariableW(L"USERPROFILE", folder, MAX_PATH) != 0) {
+    profile = folder;
+    FindFilesHolding(profile, marker, &found);
+  }
+  const DWORD n = GetTempPathW(MAX_PATH, folder);
+  if (n != 0 && n < MAX_PATH) {
+    std::wstring temp(folder, n);
+    if (temp.back() == L'\\') temp.pop_back();
+    // The temporary folder usually lies inside the profile.
+    const bool inside = !profile.empty() && temp.size() > profile.size() &&
+                        CompareStringOrdinal(temp.c_str(), static_cast<int>(profile.size()),
+                                             profile.c_str(), -1, TRUE) == CSTR_EQUAL &&
+                        temp[profile.size()] == L'\\';
+    if (!inside) FindFilesHolding(temp, marker, &found);
+  }
+  return found;
+}
+
+inline std::string Utf8(const std::wstring& text) {
+  const int n = WideCharToMultiByte(CP_UTF8, 0, text.c_str(), -1, nullptr, 0, nullptr, nullptr);
+  if (n <= 1) return std::string();
+  std::string out(static_cast<size_t>(n), '\0');
+  WideCharToMultiByte(CP_UTF8, 0, text.c_str(), -1, &out[0], n, nullptr, nullptr);
+  out.pop_back();
+  return out;
+}
+
+}  // namespace traces
