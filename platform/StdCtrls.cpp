@@ -517,9 +517,10 @@ void THotKey::PushValues() {
 }
 
 LRESULT THotKey::ControlWndProc(UINT msg, WPARAM wParam, LPARAM lParam) {
-    // Backspace or Delete alone empty the system's control ("None"): that is the value.
-    const bool clearing = msg == WM_KEYDOWN && (wParam == VK_BACK || wParam == VK_DELETE) &&
-                          !(CurrentKeyShiftState() & (ssShift | ssCtrl | ssAlt));
+    // Backspace, Delete and Space empty the system's control ("None"), with Shift too:
+    // what it shows then is the value. With Ctrl or Alt they are typed as a shortcut.
+    const bool clearing =
+        msg == WM_KEYDOWN && (wParam == VK_BACK || wParam == VK_DELETE || wParam == VK_SPACE);
     LRESULT r = TWinControl::ControlWndProc(msg, wParam, lParam);
     // Tab is never part of a shortcut: Ctrl+Tab stays the dialog's, to turn the page.
     if (msg == WM_GETDLGCODE && wParam != VK_TAB &&

@@ -1125,12 +1125,15 @@ TEST_F(OptionsDialog, TabbingThroughTheHotKeyEditorsKeepsTheirShortcuts) {
   MainForm->RegisterHotKeys();
 }
 
-// Backspace or Delete, typed for real into an editor holding Alt+Shift+K, show "None" and
-// clear it: OK stores 0 and registers nothing, so the combination is free for others.
-TEST_F(OptionsDialog, BackspaceOrDeleteClearsTheHotKey) {
+// Backspace, Delete or Space (with Shift too), typed for real into an editor holding
+// Alt+Shift+K, show "None" and clear it: OK stores 0 and registers nothing, so the
+// combination is free for others.
+TEST_F(OptionsDialog, KeysThatEmptyTheEditorClearTheHotKey) {
   const TShortCut held = scAlt | scShift | 'K';
   THotKey& editor = F().HotKeyTrigger;
-  for (WORD key : {WORD(VK_BACK), WORD(VK_DELETE)}) {
+  // Keys that empty the system's control: Backspace and Delete, Space, also with Shift.
+  for (WORD key : {WORD(VK_BACK), WORD(VK_DELETE), WORD(VK_SPACE), WORD(0x2000 | VK_BACK),
+                   WORD(0x2000 | VK_SPACE)}) {
     SCOPED_TRACE(key);
     editor.SetHotKey(held);
     MainForm->RegisterHotKeys();
