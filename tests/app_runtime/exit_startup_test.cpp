@@ -416,8 +416,9 @@ TEST_F(RuntimeTest, ExitRequestDuringAStartUpBoxEndsTheStartUp) {
 
 // Another program posts its exit request as soon as the window exists, before the
 // start-up is through: once the settings are loaded (and not before, or the save
-// would write the defaults over them) the request is carried out, so no quote comes
-// up and no update check starts. In a child process: the exit ends the message loop.
+// would write the defaults over them) the request is carried out, so the options are
+// not applied (no box for a missing sound file), no quote comes up and no update
+// check starts. In a child process: the exit ends the message loop.
 TEST_F(RuntimeTest, ExitRequestPostedEarlyEndsTheStartUp) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   EXPECT_EXIT(
@@ -434,11 +435,14 @@ TEST_F(RuntimeTest, ExitRequestPostedEarlyEndsTheStartUp) {
           ++checks;
           return false;
         };
+        options->CheckBoxSoundOnPopUp.SetChecked(true);
+        options->EditSoundFile.SetText("missing.wav");
         Application.SetMainForm(main.get());
         PostMessageA(main->Handle(), WM_USER, 98, 99);
         main->DoStartUp();
         std::string faults;
         if (!main->ExitRequested || !Application.Terminated()) faults += "the program goes on\n";
+        for (const std::string& text : messageBoxes) faults += "box: " + text + "\n";
         if (IsWindowVisible(main->Handle())) faults += "window shown\n";
         if (!main->QuoteText.empty()) faults += "quote picked: " + main->QuoteText + "\n";
         if (checks) faults += "update check started\n";
