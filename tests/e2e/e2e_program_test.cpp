@@ -329,6 +329,9 @@ TEST_F(ProgramTest, ExitRequestPostedEarlyInTheStartUpEndsIt) {
 TEST_F(ProgramTest, TaskKillerCloseLeavesTheProgramWhole) {
   HWND form = StartOrvane();
   ASSERT_TRUE(form) << "Orvane did not start";
+  // Popped up first, so that the close shows: it hides the window to the tray.
+  PressShortcut(kPopupShortcut);
+  ASSERT_TRUE(PumpUntil([&] { return IsWindowVisible(form) != FALSE; }, 15000));
   std::vector<std::pair<HWND, std::string>> before;
   for (HWND w : TopWindowsOf(orvane.Pid())) {
     char name[128] = {0};
@@ -339,6 +342,7 @@ TEST_F(ProgramTest, TaskKillerCloseLeavesTheProgramWhole) {
   ASSERT_TRUE(taskkill.Start("taskkill.exe /pid " + std::to_string(orvane.Pid()), ""))
       << "error " << taskkill.LastError();
   ASSERT_NE(taskkill.WaitExit(30000), static_cast<DWORD>(STILL_ACTIVE));
+  EXPECT_TRUE(PumpUntil([&] { return !IsWindowVisible(form); }, 15000)) << "no close arrived";
   // A double-click on the icon, posted as the older shells deliver it, comes after
   // the closes in the program's queue: the icon's window and the quote window are
   // still there to pop up a quote.
@@ -347,12 +351,17 @@ TEST_F(ProgramTest, TaskKillerCloseLeavesTheProgramWhole) {
   PostMessageA(tray, TacTrayIcon::CallbackMessage, 0, WM_LBUTTONDBLCLK);
   EXPECT_TRUE(PumpUntil([&] { return IsWindowVisible(form) != FALSE; }, 15000)) << "no quote came up";
   EXPECT_EQ(orvane.WaitExit(0), static_cast<DWORD>(STILL_ACTIVE)) << "the program ended";
-  // The program's own windows (the system's input method window comes and goes).
+  // The program's own windows and the buttons' tooltips (the system's input method
+  // window comes and goes).
+  bool tips = false;
   for (const auto& w : before) {
-    if (w.second.rfind("Orvane", 0) == 0) {
+    const bool tip = w.second == "tooltips_class32";
+    tips = tips || tip;
+    if (tip || w.second.rfind("Orvane", 0) == 0) {
       EXPECT_TRUE(IsWindow(w.first)) << w.second << " was destroyed";
     }
   }
+  EXPECT_TRUE(tips) << "no tooltip window to close";
   EXPECT_TRUE(HotKeyTaken(kPopupShortcut));
   ASSERT_TRUE(PostMessageA(form, WM_USER, 98, 99));
   EXPECT_EQ(orvane.WaitExit(10000), 0u) << "the exit request was not answered";
