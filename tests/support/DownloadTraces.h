@@ -1,5 +1,6 @@
-// What downloads leave behind in this process and on disk: threads, and files
-// that hold bytes of a loopback server's bodies (LoopbackHttpServer::BodyMarker).
+// What downloads leave behind in this process and on disk: threads, download
+// workers, and files that hold bytes of a loopback server's bodies
+// (LoopbackHttpServer::BodyMarker).
 // Header only, Windows.
 #pragma once
 
@@ -11,18 +12,47 @@
 
 namespace traces {
 
-// Threads of this process.
-inline int ProcessThreads() {
+// Threads of this process for which `counts` holds (by thread id); -1 when they
+// cannot be listed.
+template <class Counts>
+int CountThreads(Counts counts) {
   HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPTHREAD, 0);
   if (snapshot == INVALID_HANDLE_VALUE) return -1;
   int count = 0;
   THREADENTRY32 entry;
   entry.dwSize = sizeof entry;
   for (BOOL more = Thread32First(snapshot, &entry); more; more = Thread32Next(snapshot, &entry)) {
-    if (entry.th32OwnerProcessID == GetCurrentProcessId()) ++count;
+    if (entry.th32OwnerProcessID == GetCurrentProcessId() && counts(entry.th32ThreadID)) ++count;
   }
   CloseHandle(snapshot);
   return count;
+}
+
+// Threads of this process.
+inline int ProcessThreads() {
+  return CountThreads([](DWORD) { return true; });
+}
+
+// Update download workers of this process still running (threads named "Orvane
+// download"); -1 when the system cannot tell thread names. A download asks its
+// server nothing, and holds no connection, once its worker is gone.
+inline int DownloadWorkers() {
+  using GetName = HRESULT(WINAPI*)(HANDLE, PWSTR*);
+  static const GetName getName = reinterpret_cast<GetName>(
+      reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"kernel32.dll"), "GetThreadDescription")));
+  if (getName == nullptr) return -1;
+  return CountThreads([](DWORD id) {
+    HANDLE thread = OpenThread(THREAD_QUERY_LIMITED_INFORMATION, FALSE, id);
+    if (thread == nullptr) return false;  // ended meanwhile
+    PWSTR name = nullptr;
+    bool worker = false;
+    if (SUCCEEDED(getName(thread, &name)) && name != nullptr) {
+      worker = std::wstring(name) == L"Orvane download";
+      LocalFree(name);
+    }
+    CloseHandle(thread);
+    return worker;
+  });
 }
 
 struct FoundFile {

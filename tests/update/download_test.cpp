@@ -28,6 +28,12 @@ std::string LocalText(const std::string& path) {
   return text;
 }
 
+// Milliseconds until `end` (a GetTickCount() value), 0 once it has passed.
+DWORD MsUntil(DWORD end) {
+  const LONG left = static_cast<LONG>(end - GetTickCount());
+  return left > 0 ? static_cast<DWORD>(left) : 0;
+}
+
 // Polls until `done` holds or `ms` have passed; true when it held.
 bool WaitUntil(const std::function<bool()>& done, DWORD ms) {
   const DWORD start = GetTickCount();
@@ -48,6 +54,12 @@ std::vector<std::string> FilesHoldingBodiesOf(const LoopbackHttpServer& server) 
 }
 
 using traces::ProcessThreads;
+
+// Polls until every download worker has ended: then no request can follow and none
+// of their connections is open. True when they did within `ms`.
+bool WorkersEnd(DWORD ms) {
+  return WaitUntil([] { return traces::DownloadWorkers() == 0; }, ms);
+}
 
 // The stop hook of the tests: true once the server has seen the request it
 // waits for (the check is then given up as at its deadline).
@@ -178,7 +190,8 @@ TEST(DownloadVersionFile, OverridesToOtherThanWebAddressesAreIgnored) {
 }
 
 // A download that gets nowhere fails at the check's deadline, and ends on its own
-// soon after: the server sees its connection closed, whatever the server does.
+// soon after: its worker is gone and the server sees its connection closed,
+// whatever the server does.
 TEST(DownloadVersionFile, EveryDownloadEndsAndClosesItsConnection) {
   const unsigned kLimitMs = 2000;
   const DWORD kReturnMarginMs = 1500;
@@ -207,8 +220,10 @@ TEST(DownloadVersionFile, EveryDownloadEndsAndClosesItsConnection) {
                                  : " (originally " + server.Url(path) + " before redirect)";
     EXPECT_EQ("Could not download internet version file for Orvane at " + final + note, message)
         << path;
-    EXPECT_TRUE(WaitUntil([&] { return server.OpenConnections() == 0; },
-                          kLimitMs + kEndMarginMs - (GetTickCount() - start)))
+    const DWORD end = start + kLimitMs + kEndMarginMs;
+    EXPECT_TRUE(WorkersEnd(MsUntil(end)))
+        << path << ": the download still runs " << (GetTickCount() - start) << " ms after the start";
+    EXPECT_TRUE(WaitUntil([&] { return server.OpenConnections() == 0; }, MsUntil(end)))
         << path << ": a connection is still open " << (GetTickCount() - start) << " ms after the start";
   }
   EXPECT_EQ(0, server.Hits("/slow10.txt"));
@@ -279,13 +294,15 @@ TEST(DownloadFileContents, LargeFilesAreCutAndOnlyRunawayBodiesFail) {
 
 // A redirect loop, or a chain of slow redirects, asks the server no more after the
 // check: the loop ends after ten hops at once, slow hops at the deadline or when
-// the program asks the check to stop.
+// the program asks the check to stop. Once the download's worker has ended no
+// request can follow, so the counts are final then.
 TEST(DownloadVersionFile, NoRequestAfterTheCheckGivesUp) {
+  const unsigned kHopMs = 2000;
   LoopbackHttpServer server;
   server.ServeRedirect("/loop.txt", server.Url("/loop.txt"));
   for (int i = 0; i < 10; ++i) {
     server.ServeRedirect("/hop" + std::to_string(i) + ".txt",
-                         server.Url("/hop" + std::to_string(i + 1) + ".txt"), 1000);
+                         server.Url("/hop" + std::to_string(i + 1) + ".txt"), kHopMs);
   }
   server.Serve("/hop10.txt", "<Program_Version>2.0</Program_Version>\n");
   std::string final, message, local;
@@ -295,13 +312,15 @@ TEST(DownloadVersionFile, NoRequestAfterTheCheckGivesUp) {
     EXPECT_EQ(-1, KV_DownloadVersionFile("Orvane", server.Url("/loop.txt"), &final, &message, &local));
     EXPECT_LT(GetTickCount() - start, 5000u);  // by the redirect limit, not the deadline
     EXPECT_EQ(11, server.Hits("/loop.txt"));   // the address and ten redirects
-    Sleep(500);
+    EXPECT_TRUE(WorkersEnd(5000));
     EXPECT_EQ(11, server.Hits("/loop.txt"));
   }
-  const TimeLimit limit(1500);
+  const unsigned kLimitMs = kHopMs * 3 / 2;
+  const TimeLimit limit(kLimitMs);
 
   // Given up at the deadline, waiting for the second hop's answer; then by the stop
-  // hook once the first hop's request came. Either falls halfway between two hops.
+  // hook once the first hop's request came. Either falls halfway between two hops,
+  // half a hop from each.
   auto requests = [&server] {
     int n = 0;
     for (int i = 0; i <= 10; ++i) n += server.Hits("/hop" + std::to_string(i) + ".txt");
@@ -314,8 +333,7 @@ TEST(DownloadVersionFile, NoRequestAfterTheCheckGivesUp) {
     EXPECT_EQ(-1, KV_DownloadVersionFile("Orvane", server.Url("/hop0.txt"), &final, &message, &local));
     const int asked = requests() - before;
     stop.reset();
-    EXPECT_TRUE(WaitUntil([&] { return server.OpenConnections() == 0; }, 4000));
-    Sleep(2000);  // time for two more hops, were any made
+    EXPECT_TRUE(WorkersEnd(kLimitMs + 5000)) << (byHook ? "stop hook" : "deadline");
     EXPECT_EQ(asked, requests() - before) << (byHook ? "stop hook" : "deadline");
     EXPECT_EQ(byHook ? 1 : 2, asked);
   }
@@ -381,13 +399,15 @@ TEST(DownloadVersionFile, AResetOrRefusedConnectionFailsAtOnce) {
 TEST(DownloadVersionFile, StalledChecksLeaveNothingRunning) {
   const unsigned kLimitMs = 1500;
   const DWORD kEndMs = kLimitMs + 5000;
+  // Threads that the system's HTTP library keeps for a while once idle go by then.
+  const DWORD kIdleThreadsMs = 15000;
   LoopbackHttpServer server;
   server.ServeStalled("/stalled.txt");
   const TimeLimit limit(kLimitMs);
   std::string final, message, local;
   EXPECT_EQ(-1, KV_DownloadVersionFile("Orvane", server.Url("/stalled.txt"), &final, &message, &local));
+  ASSERT_TRUE(WorkersEnd(kEndMs));
   ASSERT_TRUE(WaitUntil([&] { return server.OpenConnections() == 0; }, kEndMs));
-  Sleep(300);
   const int threads = ProcessThreads();
 
   // Each check is given up as soon as its request has arrived, so that thirty
@@ -399,9 +419,11 @@ TEST(DownloadVersionFile, StalledChecksLeaveNothingRunning) {
                                          &local));
   }
   EXPECT_EQ(31, server.Hits("/stalled.txt"));
+  EXPECT_GT(traces::DownloadWorkers(), 0);  // they run on after the give-up, for now
+  EXPECT_TRUE(WorkersEnd(kEndMs)) << traces::DownloadWorkers() << " downloads still run";
   EXPECT_TRUE(WaitUntil([&] { return server.OpenConnections() == 0; }, kEndMs))
       << server.OpenConnections() << " connections still open";
-  EXPECT_TRUE(WaitUntil([&] { return ProcessThreads() <= threads; }, 3000))
+  EXPECT_TRUE(WaitUntil([&] { return ProcessThreads() <= threads; }, kIdleThreadsMs))
       << ProcessThreads() << " threads after thirty checks, " << threads << " after one";
 }
 
@@ -420,9 +442,10 @@ TEST(DownloadVersionFile, ALateAnswerTouchesNoLaterCheck) {
   std::string contents;
   ASSERT_EQ(1, KV_DownloadFileContents("Orvane", server.Url("/late.txt"), &final, &message, &contents,
                                        999, false));
-  // The late answer has been sent (and taken or not) once the server closed it.
+  // The late answer has been sent (and taken or not) once the server closed it, and
+  // whatever took it is done once the download's worker has ended.
   ASSERT_TRUE(WaitUntil([&] { return server.OpenConnections() == 0; }, 8000));
-  Sleep(500);
+  ASSERT_TRUE(WorkersEnd(5000));
   EXPECT_EQ("<Program_Version>2.0</Program_Version>\n", LocalText(local));
   EXPECT_EQ("<Program_Version>2.0</Program_Version>\n", contents);
   std::string web, alt, remote, raw, whatsNew;
@@ -474,8 +497,8 @@ TEST(DownloadVersionFile, NothingTheDownloadWroteStaysOnDisk) {
     }
   }
   // Downloads given up end on their own: then nothing of them may be left.
+  EXPECT_TRUE(WorkersEnd(8000));
   EXPECT_TRUE(WaitUntil([&] { return server.OpenConnections() == 0; }, 8000));
-  Sleep(500);
   for (const std::string& path : FilesHoldingBodiesOf(server)) ADD_FAILURE() << "left on disk: " << path;
 }
 
