@@ -27,9 +27,7 @@ unsigned g_timeLimitMs = kDefaultTimeLimitMs;
 const size_t kRunawayBytes = 16 * 1024 * 1024;
 // HTTP redirects followed within one download.
 const int kMaxRedirects = 10;
-// Longest pause within a body. A read the worker began just before the deadline
-// blocks no longer than this past it (the system takes a body read's time-out
-// once per request, not per read).
+// Longest pause within a body.
 const DWORD kBodyPauseMs = 5000;
 
 // One deadline for a whole check: the outermost download function sets it and
@@ -65,10 +63,10 @@ struct WinHttp {
   decltype(&WinHttpOpenRequest) OpenRequest;
   decltype(&WinHttpSetOption) SetOption;
   decltype(&WinHttpSetTimeouts) SetTimeouts;
+  decltype(&WinHttpSetStatusCallback) SetStatusCallback;
   decltype(&WinHttpSendRequest) SendRequest;
   decltype(&WinHttpReceiveResponse) ReceiveResponse;
   decltype(&WinHttpQueryHeaders) QueryHeaders;
-  decltype(&WinHttpQueryDataAvailable) QueryDataAvailable;
   decltype(&WinHttpReadData) ReadData;
   decltype(&WinHttpCloseHandle) CloseHandle;
   decltype(&WinHttpCrackUrl) CrackUrl;
@@ -85,18 +83,17 @@ const WinHttp& Http() {
     a.OpenRequest = KV_SystemFn<decltype(a.OpenRequest)>(dll, "WinHttpOpenRequest");
     a.SetOption = KV_SystemFn<decltype(a.SetOption)>(dll, "WinHttpSetOption");
     a.SetTimeouts = KV_SystemFn<decltype(a.SetTimeouts)>(dll, "WinHttpSetTimeouts");
+    a.SetStatusCallback = KV_SystemFn<decltype(a.SetStatusCallback)>(dll, "WinHttpSetStatusCallback");
     a.SendRequest = KV_SystemFn<decltype(a.SendRequest)>(dll, "WinHttpSendRequest");
     a.ReceiveResponse = KV_SystemFn<decltype(a.ReceiveResponse)>(dll, "WinHttpReceiveResponse");
     a.QueryHeaders = KV_SystemFn<decltype(a.QueryHeaders)>(dll, "WinHttpQueryHeaders");
-    a.QueryDataAvailable =
-        KV_SystemFn<decltype(a.QueryDataAvailable)>(dll, "WinHttpQueryDataAvailable");
     a.ReadData = KV_SystemFn<decltype(a.ReadData)>(dll, "WinHttpReadData");
     a.CloseHandle = KV_SystemFn<decltype(a.CloseHandle)>(dll, "WinHttpCloseHandle");
     a.CrackUrl = KV_SystemFn<decltype(a.CrackUrl)>(dll, "WinHttpCrackUrl");
     a.GetIEProxyConfig = KV_SystemFn<decltype(a.GetIEProxyConfig)>(
         dll, "WinHttpGetIEProxyConfigForCurrentUser");
     a.loaded = a.Open && a.Connect && a.OpenRequest && a.SetOption && a.SetTimeouts &&
-               a.SendRequest && a.ReceiveResponse && a.QueryHeaders && a.QueryDataAvailable &&
+               a.SetStatusCallback && a.SendRequest && a.ReceiveResponse && a.QueryHeaders &&
                a.ReadData && a.CloseHandle && a.CrackUrl && a.GetIEProxyConfig;
     return a;
   }();
@@ -134,40 +131,47 @@ std::wstring Widen(const std::string& text) {
 }
 
 // One download, shared by the worker that runs it and the GUI thread that waits
-// for it. The GUI thread may give up and return; the worker then ends on its own
-// time-outs with nothing but this block, which it co-owns.
+// for it. The GUI thread may give up and return; the worker then cuts its request
+// and ends with nothing but this block, which it co-owns.
 struct DownloadJob {
   DownloadJob(std::string a, DWORD d) : address(std::move(a)), deadline(d) {}
+  ~DownloadJob() {
+    if (giveUp != nullptr) CloseHandle(giveUp);
+  }
+  DownloadJob(const DownloadJob&) = delete;
+  DownloadJob& operator=(const DownloadJob&) = delete;
   const std::string address;
   const DWORD deadline;
   std::atomic<bool> givenUp{false};
+  // Set with givenUp, so that a worker waiting for its request wakes at once.
+  const HANDLE giveUp = CreateEventW(nullptr, TRUE, FALSE, nullptr);
   bool Over() const { return givenUp || MsUntil(deadline) == 0; }
   // Written by the worker; read by the GUI thread once the worker has ended.
   bool ok = false;
   std::string body;
 };
 
-// The session, with the user's proxy: the system's automatic proxy where it has
-// one (Windows 8.1 and later), else the proxy that Internet Explorer's options name,
-// else WinHTTP's own setting.
+// The session (asynchronous: see AsyncRequest), with the user's proxy: the system's
+// automatic proxy where it has one (Windows 8.1 and later), else the proxy that
+// Internet Explorer's options name, else WinHTTP's own setting.
 HINTERNET OpenSession() {
   const WinHttp& http = Http();
   const wchar_t kAgent[] = L"Orvane update check";
   HINTERNET session = http.Open(kAgent, WINHTTP_ACCESS_TYPE_AUTOMATIC_PROXY, WINHTTP_NO_PROXY_NAME,
-                                WINHTTP_NO_PROXY_BYPASS, 0);
+                                WINHTTP_NO_PROXY_BYPASS, WINHTTP_FLAG_ASYNC);
   if (session != nullptr) return session;
   WINHTTP_CURRENT_USER_IE_PROXY_CONFIG ie = {};
   if (http.GetIEProxyConfig(&ie) && ie.lpszProxy != nullptr) {
     session = http.Open(kAgent, WINHTTP_ACCESS_TYPE_NAMED_PROXY, ie.lpszProxy,
                         ie.lpszProxyBypass != nullptr ? ie.lpszProxyBypass : WINHTTP_NO_PROXY_BYPASS,
-                        0);
+                        WINHTTP_FLAG_ASYNC);
   }
   for (LPWSTR text : {ie.lpszAutoConfigUrl, ie.lpszProxy, ie.lpszProxyBypass}) {
     if (text != nullptr) GlobalFree(text);
   }
   if (session == nullptr) {
     session = http.Open(kAgent, WINHTTP_ACCESS_TYPE_DEFAULT_PROXY, WINHTTP_NO_PROXY_NAME,
-                        WINHTTP_NO_PROXY_BYPASS, 0);
+                        WINHTTP_NO_PROXY_BYPASS, WINHTTP_FLAG_ASYNC);
   }
   return session;
 }
@@ -188,24 +192,131 @@ std::wstring ResolveLocation(const std::wstring& base, const std::wstring& locat
          location;
 }
 
+// How WinHTTP's callback tells the worker that its request's operation ended.
+struct RequestEvents {
+  RequestEvents() = default;
+  ~RequestEvents() {
+    for (HANDLE event : {completed, closed}) {
+      if (event != nullptr) CloseHandle(event);
+    }
+  }
+  RequestEvents(const RequestEvents&) = delete;
+  RequestEvents& operator=(const RequestEvents&) = delete;
+  const HANDLE completed = CreateEventW(nullptr, FALSE, FALSE, nullptr);
+  const HANDLE closed = CreateEventW(nullptr, TRUE, FALSE, nullptr);  // the last callback came
+  DWORD status = 0;  // how the operation ended: a WINHTTP_CALLBACK_STATUS_ value
+  DWORD count = 0;   // bytes read
+};
+
+void CALLBACK OnRequestStatus(HINTERNET, DWORD_PTR context, DWORD status, LPVOID, DWORD length) {
+  auto* events = reinterpret_cast<RequestEvents*>(context);
+  if (events == nullptr) return;
+  switch (status) {
+    case WINHTTP_CALLBACK_STATUS_HANDLE_CLOSING:
+      SetEvent(events->closed);  // the worker may let the events go from here on
+      return;
+    case WINHTTP_CALLBACK_STATUS_READ_COMPLETE:
+      events->count = length;
+      break;
+    case WINHTTP_CALLBACK_STATUS_SENDREQUEST_COMPLETE:
+    case WINHTTP_CALLBACK_STATUS_HEADERS_AVAILABLE:
+    case WINHTTP_CALLBACK_STATUS_REQUEST_ERROR:
+      break;
+    default:
+      return;
+  }
+  events->status = status;
+  SetEvent(events->completed);
+}
+
+// One request, made asynchronously so that the worker can cut it: the worker
+// alone calls it, and waits for each operation no longer than the deadline or
+// the give-up. A synchronous call cannot be cut: closing its handle from another
+// thread leaves a pending receive running under Wine, and reusing the handle's
+// number would let the worker's next call reach another request.
+class AsyncRequest {
+ public:
+  AsyncRequest(HINTERNET handle, DownloadJob& job) : handle_(handle), job_(job) {
+    if (handle_ == nullptr || events_.completed == nullptr || events_.closed == nullptr) return;
+    const WinHttp& http = Http();
+    DWORD_PTR context = this->context();
+    const DWORD kNotices = WINHTTP_CALLBACK_FLAG_ALL_COMPLETIONS | WINHTTP_CALLBACK_FLAG_HANDLES;
+    watched_ = http.SetOption(handle_, WINHTTP_OPTION_CONTEXT_VALUE, &context, sizeof context) &&
+               http.SetStatusCallback(handle_, OnRequestStatus, kNotices, 0) !=
+                   WINHTTP_INVALID_STATUS_CALLBACK;
+  }
+  // Closing the handle cuts an operation still running: Windows cancels it. Wine
+  // ends a receive only at its time-out, which every byte that arrives restarts
+  // (a trickle), and reads each new time-out when its next receive begins: the
+  // shortest time-out first makes that receive the last.
+  ~AsyncRequest() {
+    if (handle_ == nullptr) return;
+    const WinHttp& http = Http();
+    if (pending_) http.SetTimeouts(handle_, 1, 1, 1, 1);
+    http.CloseHandle(handle_);
+    // The callback may come until the handle is gone, and so may the read into
+    // the body: both end before the closing notice.
+    if (watched_) WaitForSingleObject(events_.closed, INFINITE);
+  }
+  AsyncRequest(const AsyncRequest&) = delete;
+  AsyncRequest& operator=(const AsyncRequest&) = delete;
+
+  HINTERNET get() const { return handle_; }
+  bool usable() const { return watched_; }
+  DWORD_PTR context() { return reinterpret_cast<DWORD_PTR>(&events_); }
+  // Waits for the operation that `started` began to end as `expected` (its byte
+  // count to *count). False when it could not start or failed, or when the
+  // deadline or the give-up came first: the request is then cut when it goes.
+  bool Await(BOOL started, DWORD expected, DWORD* count = nullptr) {
+    if (!started) return false;
+    const HANDLE waits[2] = {events_.completed, job_.giveUp};
+    if (WaitForMultipleObjects(2, waits, FALSE, MsUntil(job_.deadline)) != WAIT_OBJECT_0) {
+      pending_ = true;
+      return false;
+    }
+    if (events_.status != expected) return false;
+    if (count != nullptr) *count = events_.count;
+    return true;
+  }
+
+ private:
+  const HINTERNET handle_;
+  DownloadJob& job_;
+  RequestEvents events_;
+  bool watched_ = false;
+  bool pending_ = false;
+};
+
+// Receive time-outs that end every wait by the deadline, and a body's pauses
+// after kBodyPauseMs. False once the deadline has passed.
+bool LimitWaits(HINTERNET request, const DownloadJob& job) {
+  const DWORD left = MsUntil(job.deadline);
+  const int wait = static_cast<int>(left);
+  const int pause = static_cast<int>(std::min(left, kBodyPauseMs));
+  return left != 0 && Http().SetTimeouts(request, wait, wait, wait, pause);
+}
+
 // Reads the body into job.body, no further than the runaway bound, and gives up
-// after any read once the deadline has passed or the check was given up.
-bool ReadBody(HINTERNET request, DownloadJob& job) {
+// once the deadline has passed or the check was given up.
+bool ReadBody(AsyncRequest& request, DownloadJob& job) {
+  const size_t kPiece = 64 * 1024;
   const WinHttp& http = Http();
   std::string& body = job.body;
   for (;;) {
-    if (job.Over()) return false;
-    DWORD available = 0;
-    if (!http.QueryDataAvailable(request, &available)) return false;
-    if (available == 0) return true;
-    if (body.size() >= kRunawayBytes) return false;  // more is coming: a runaway body
-    const size_t want = std::min<size_t>(available, kRunawayBytes - body.size());
+    if (job.Over() || !LimitWaits(request.get(), job)) return false;
+    // One byte past the bound tells a runaway body from one of exactly 16 MiB.
     const size_t had = body.size();
-    if (had + want > body.capacity()) body.reserve(std::min(std::max(2 * had, had + want), kRunawayBytes));
+    const size_t want = std::min(kPiece, kRunawayBytes + 1 - had);
+    if (had + want > body.capacity()) body.reserve(std::min(std::max(2 * had, had + want), kRunawayBytes + 1));
     body.resize(had + want);
     DWORD got = 0;
-    if (!http.ReadData(request, &body[had], static_cast<DWORD>(want), &got)) return false;
-    body.resize(had + got);
+    if (!request.Await(http.ReadData(request.get(), &body[had], static_cast<DWORD>(want), nullptr),
+                       WINHTTP_CALLBACK_STATUS_READ_COMPLETE, &got)) {
+      return false;
+    }
+    body.resize(had + std::min<size_t>(got, want));
+    if (got == 0) return true;  // the end of the body
+    if (body.size() > kRunawayBytes) return false;
   }
 }
 
@@ -229,28 +340,28 @@ Answer Request(HINTERNET session, const std::wstring& address, DownloadJob& job,
   if (object.empty()) object = L"/";
   const HttpHandle connection(http.Connect(session, host.c_str(), parts.nPort, 0));
   if (connection.get() == nullptr) return Answer::kFailed;
-  const HttpHandle request(http.OpenRequest(connection.get(), L"GET", object.c_str(), nullptr,
-                                            WINHTTP_NO_REFERER, WINHTTP_DEFAULT_ACCEPT_TYPES,
-                                            parts.nScheme == INTERNET_SCHEME_HTTPS ? WINHTTP_FLAG_SECURE : 0));
-  if (request.get() == nullptr) return Answer::kFailed;
+  AsyncRequest request(http.OpenRequest(connection.get(), L"GET", object.c_str(), nullptr,
+                                        WINHTTP_NO_REFERER, WINHTTP_DEFAULT_ACCEPT_TYPES,
+                                        parts.nScheme == INTERNET_SCHEME_HTTPS ? WINHTTP_FLAG_SECURE : 0),
+                       job);
+  if (!request.usable()) return Answer::kFailed;
   // Redirects are ours to count and to stop; the connection closes with the request.
   DWORD features = WINHTTP_DISABLE_REDIRECTS | WINHTTP_DISABLE_KEEP_ALIVE;
   // Every wait ends by the deadline. Without the response time-out, a server that
   // never answers holds the request for good.
   DWORD left = MsUntil(job.deadline);
-  const int wait = static_cast<int>(left);
-  const int pause = static_cast<int>(std::min(left, kBodyPauseMs));
-  if (left == 0 ||
-      !http.SetOption(request.get(), WINHTTP_OPTION_DISABLE_FEATURE, &features, sizeof features) ||
-      !http.SetTimeouts(request.get(), wait, wait, wait, pause) ||
+  if (!http.SetOption(request.get(), WINHTTP_OPTION_DISABLE_FEATURE, &features, sizeof features) ||
+      !LimitWaits(request.get(), job) ||
       !http.SetOption(request.get(), WINHTTP_OPTION_RECEIVE_RESPONSE_TIMEOUT, &left, sizeof left)) {
     return Answer::kFailed;
   }
   // The server sees no request once the check has given up.
   if (job.Over()) return Answer::kFailed;
-  if (!http.SendRequest(request.get(), WINHTTP_NO_ADDITIONAL_HEADERS, 0, WINHTTP_NO_REQUEST_DATA, 0,
-                        0, 0) ||
-      !http.ReceiveResponse(request.get(), nullptr)) {
+  if (!request.Await(http.SendRequest(request.get(), WINHTTP_NO_ADDITIONAL_HEADERS, 0,
+                                      WINHTTP_NO_REQUEST_DATA, 0, 0, request.context()),
+                     WINHTTP_CALLBACK_STATUS_SENDREQUEST_COMPLETE) ||
+      !request.Await(http.ReceiveResponse(request.get(), nullptr),
+                     WINHTTP_CALLBACK_STATUS_HEADERS_AVAILABLE)) {
     return Answer::kFailed;
   }
   DWORD status = 0;
@@ -274,7 +385,7 @@ Answer Request(HINTERNET session, const std::wstring& address, DownloadJob& job,
     return Answer::kRedirect;
   }
   if (status >= 400) return Answer::kFailed;  // an error page is no version file
-  return ReadBody(request.get(), job) ? Answer::kBody : Answer::kFailed;
+  return ReadBody(request, job) ? Answer::kBody : Answer::kFailed;
 }
 
 // The worker's download: the address and up to ten redirects, each request
@@ -337,12 +448,13 @@ bool WaitAnsweringSentMessages(HANDLE handle, DWORD timeoutMs) {
 }
 
 // One download into memory on a worker, given up at the check's deadline or when
-// the stop hook asks. The worker then ends on its own time-outs; nothing it gets
+// the stop hook asks. The worker then cuts its request and ends; nothing it gets
 // later reaches anyone.
 bool Download(const std::string& address, std::string* body) {
   const DWORD remaining = RemainingMs();
   if (remaining == 0 || StopWanted()) return false;
   const auto job = std::make_shared<DownloadJob>(address, g_deadline);
+  if (job->giveUp == nullptr) return false;
   auto* parameter = new std::shared_ptr<DownloadJob>(job);
   HANDLE thread = CreateThread(nullptr, 0, DownloadThread, parameter, 0, nullptr);
   if (thread == nullptr) {
@@ -353,6 +465,7 @@ bool Download(const std::string& address, std::string* body) {
   CloseHandle(thread);
   if (!ended) {
     job->givenUp = true;
+    SetEvent(job->giveUp);
     return false;
   }
   if (!job->ok) return false;

@@ -76,10 +76,11 @@ int KV_DownloadWhatsNew(std::string name, std::string address, std::string whats
 // How long one check may take, all its downloads together, counted from the
 // start of the outermost download function (milliseconds; 0 restores the
 // default of 30 seconds). A download still running then is given up: the check
-// goes on as if it had failed; the download asks the server nothing more, ends by
-// its own time-outs (at most 5 s past the deadline), closes its connection, and
-// nothing it gets reaches anyone. A body past 16 MiB (one that never ends) is a
-// failed download; callers cut what they read at their own, far smaller, maximum.
+// goes on as if it had failed; the download asks the server nothing more, its
+// request is cut (it ends and closes its connection by the deadline, one that
+// trickles at its next byte), and nothing it gets reaches anyone. A body past
+// 16 MiB (one that never ends) is a failed download; callers cut what they read at
+// their own, far smaller, maximum.
 void KV_SetUpdateCheckTimeLimit(unsigned milliseconds);
 
 // Asked while a download runs (after every message the wait answers, and at least

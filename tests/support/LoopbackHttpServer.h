@@ -10,6 +10,7 @@
 #include <winsock2.h>
 #include <windows.h>
 
+#include <algorithm>
 #include <atomic>
 #include <map>
 #include <memory>
@@ -80,10 +81,18 @@ class LoopbackHttpServer {
     Set(path, reply);
   }
   // Headers and then a body that never ends, one byte every `periodMs`.
-  void ServeTrickle(const std::string& path, unsigned periodMs) {
-    Reply reply = Kind(kTrickle);
-    reply.delayMs = periodMs;
-    Set(path, reply);
+  void ServeTrickle(const std::string& path, unsigned periodMs) { SetTrickle(path, kTrickle, periodMs); }
+  // The status line and a header line that never ends, one byte every `periodMs`.
+  void ServeHeaderTrickle(const std::string& path, unsigned periodMs) {
+    SetTrickle(path, kHeaderTrickle, periodMs);
+  }
+  // The status line and a header line that never ends, sent as fast as the client
+  // takes it.
+  void ServeEndlessHeader(const std::string& path) { Set(path, Kind(kEndlessHeader)); }
+  // Headers of a chunked body whose first chunk-size line never ends: one more "0"
+  // every `periodMs`.
+  void ServeChunkSizeTrickle(const std::string& path, unsigned periodMs) {
+    SetTrickle(path, kChunkSizeTrickle, periodMs);
   }
 
   std::string Url(const std::string& path) const {
@@ -110,7 +119,8 @@ class LoopbackHttpServer {
   const std::string& BodyMarker() const { return marker_; }
 
  private:
-  enum Mode { kWhole, kEndless, kStalled, kStalledBody, kTrickle, kReset };
+  enum Mode { kWhole, kEndless, kStalled, kStalledBody, kTrickle, kHeaderTrickle, kEndlessHeader,
+              kChunkSizeTrickle, kReset };
   struct Reply {
     Mode mode = kWhole;
     int status = 200;
@@ -122,6 +132,11 @@ class LoopbackHttpServer {
     Reply reply;
     reply.mode = mode;
     return reply;
+  }
+  void SetTrickle(const std::string& path, Mode mode, unsigned periodMs) {
+    Reply reply = Kind(mode);
+    reply.delayMs = periodMs;
+    Set(path, reply);
   }
   void Set(const std::string& path, const Reply& reply) {
     std::lock_guard<std::mutex> lock(mutex_);
@@ -189,16 +204,27 @@ class LoopbackHttpServer {
     return !stop_;
   }
 
-  // Waits until the client closes the connection (or the server ends).
-  void WaitForClose(SOCKET client) {
+  // Waits up to `ms`; false when the client closed the connection meanwhile (or
+  // the server ends).
+  bool PauseUnlessClosed(SOCKET client, unsigned ms) {
+    const DWORD start = GetTickCount();
     char byte;
     while (!stop_) {
+      const DWORD elapsed = GetTickCount() - start;
+      if (elapsed >= ms) return true;
       fd_set readable;
       FD_ZERO(&readable);
       FD_SET(client, &readable);
-      timeval wait{0, 50000};
+      timeval wait{0, static_cast<long>(std::min<DWORD>(ms - elapsed, 50) * 1000)};
       const int r = select(0, &readable, nullptr, nullptr, &wait);
-      if (r < 0 || (r > 0 && recv(client, &byte, 1, 0) <= 0)) return;
+      if (r < 0 || (r > 0 && recv(client, &byte, 1, 0) <= 0)) return false;
+    }
+    return false;
+  }
+
+  // Waits until the client closes the connection (or the server ends).
+  void WaitForClose(SOCKET client) {
+    while (PauseUnlessClosed(client, 1000)) {
     }
   }
 
@@ -268,6 +294,9 @@ class LoopbackHttpServer {
         "Connection: close\r\n\r\n";
     const std::string endlessHead =
         "HTTP/1.0 200 OK\r\nContent-Type: text/plain\r\nConnection: close\r\n\r\n";
+    const std::string chunkedHead =
+        "HTTP/1.1 200 OK\r\nContent-Type: text/plain\r\nTransfer-Encoding: chunked\r\n"
+        "Connection: close\r\n\r\n";
     switch (reply.mode) {
       case kStalled:
         WaitForClose(client);
@@ -283,17 +312,29 @@ class LoopbackHttpServer {
         return true;
       }
       case kEndless:  // chunked, as a page made on the fly comes
-        if (!sendAll("HTTP/1.1 200 OK\r\nContent-Type: text/plain\r\n"
-                     "Transfer-Encoding: chunked\r\nConnection: close\r\n\r\n")) {
-          return false;
-        }
+        if (!sendAll(chunkedHead)) return false;
         while (!stop_ && sendAll("10000\r\n") && sendBody(0x10000) && sendAll("\r\n")) Sleep(1);
         return false;
-      case kTrickle:
-        if (!sendAll(endlessHead)) return false;
-        while (Pause(reply.delayMs) && sendBody(1)) {
+      case kEndlessHeader: {
+        const std::string more(0x10000, 'a');
+        if (!sendAll("HTTP/1.1 200 OK\r\nX-Endless: ")) return false;
+        while (!stop_ && sendAll(more)) {
         }
         return false;
+      }
+      case kTrickle:
+      case kHeaderTrickle:
+      case kChunkSizeTrickle: {
+        const std::string head =
+            reply.mode == kTrickle         ? endlessHead
+            : reply.mode == kHeaderTrickle ? "HTTP/1.1 200 OK\r\nContent-Type: text/plain\r\nX-Trickle: "
+                                           : chunkedHead;
+        if (!sendAll(head)) return false;
+        while (PauseUnlessClosed(client, reply.delayMs) &&
+               (reply.mode == kTrickle ? sendBody(1) : sendAll(reply.mode == kHeaderTrickle ? "a" : "0"))) {
+        }
+        return false;
+      }
       case kWhole:
         break;
     }

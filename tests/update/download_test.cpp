@@ -191,7 +191,7 @@ TEST(DownloadVersionFile, OverridesToOtherThanWebAddressesAreIgnored) {
 
 // A download that gets nowhere fails at the check's deadline, and ends on its own
 // soon after: its worker is gone and the server sees its connection closed,
-// whatever the server does.
+// whatever the server does (trickling a header line or a chunk-size line too).
 TEST(DownloadVersionFile, EveryDownloadEndsAndClosesItsConnection) {
   const unsigned kLimitMs = 2000;
   const DWORD kReturnMarginMs = 1500;
@@ -200,6 +200,8 @@ TEST(DownloadVersionFile, EveryDownloadEndsAndClosesItsConnection) {
   server.ServeStalled("/stalled.txt");
   server.ServeStalledAfterHeaders("/half.txt");
   server.ServeTrickle("/trickle.txt", 200);
+  server.ServeHeaderTrickle("/header-trickle.txt", 200);
+  server.ServeChunkSizeTrickle("/chunk-trickle.txt", 200);
   server.ServeRedirect("/to-stall.txt", server.Url("/stalled.txt"));
   // Slow hops: each answer comes well within the deadline, all of them do not.
   for (int i = 0; i < 10; ++i) {
@@ -208,7 +210,8 @@ TEST(DownloadVersionFile, EveryDownloadEndsAndClosesItsConnection) {
   }
   server.Serve("/slow10.txt", "<Program_Version>2.0</Program_Version>\n");
   const TimeLimit limit(kLimitMs);
-  for (const char* path : {"/stalled.txt", "/half.txt", "/trickle.txt", "/to-stall.txt", "/slow0.txt"}) {
+  for (const char* path : {"/stalled.txt", "/half.txt", "/trickle.txt", "/to-stall.txt", "/slow0.txt",
+                           "/header-trickle.txt", "/chunk-trickle.txt"}) {
     std::string final, message, local = "stale";
     const DWORD start = GetTickCount();
     EXPECT_EQ(-1, KV_DownloadVersionFile("Orvane", server.Url(path), &final, &message, &local))
