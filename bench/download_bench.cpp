@@ -7,7 +7,9 @@
 //    each given up through the stop hook as soon as its request arrived. After
 //    each step (and a wait of up to the time limit + 10 s for the downloads to end
 //    on their own): the process's threads, private bytes, and the connections the
-//    server still holds open.
+//    server still holds open; then again once the threads are back to what one
+//    check left (idle threads of the system's HTTP library go after a while), or
+//    the same wait has passed.
 // 2. Endless body: one check against a body that never ends; the bytes the server
 //    sent, how long the check took, and the bytes of it left on disk (profile and
 //    temporary folder) after the check, after the wait, and after a later
@@ -15,6 +17,11 @@
 // 3. Resets: how long a download takes to fail when the server resets the
 //    connection before the headers, after the headers and part of the body, and
 //    when the port refuses the connection.
+// 4. Slow servers: one check each against a server that never answers, stalls
+//    after the headers, trickles a body, a header line or a chunk-size line (one
+//    byte every 200 ms), or sends one header line without end; when the check
+//    returned, when its download had ended and when the server saw the connection
+//    closed (each waited for up to the time limit + 10 s).
 #include "tests/support/LoopbackHttpServer.h"
 
 #include <psapi.h>
@@ -57,6 +64,16 @@ double MbOnDisk(const std::string& marker) {
   return bytes / 1048576.0;
 }
 
+// Milliseconds from `start` until `done` holds, at most `ms` (then -1).
+long MsUntilDone(DWORD start, DWORD ms, bool (*done)(const LoopbackHttpServer&),
+                 const LoopbackHttpServer& server) {
+  while (!done(server)) {
+    if (GetTickCount() - start > ms) return -1;
+    Sleep(10);
+  }
+  return static_cast<long>(GetTickCount() - start);
+}
+
 int Check(const std::string& address) {
   std::string final, message, local;
   const int r = KV_DownloadVersionFile("Orvane", address, &final, &message, &local);
@@ -81,18 +98,27 @@ int main(int argc, char** argv) {
     std::printf("    0            %7d  %10.2f  %16d\n", threadsBefore, privateBefore, 0);
     Check(server.Url("/stalled.txt"));
     DWORD waited = WaitForNoConnections(server, settle);
-    std::printf("    1            %7d  %10.2f  %16d  %9lu\n", traces::ProcessThreads(), PrivateMb(),
+    const int threadsAfterOne = traces::ProcessThreads();
+    std::printf("    1            %7d  %10.2f  %16d  %9lu\n", threadsAfterOne, PrivateMb(),
                 server.OpenConnections(), waited);
     int checks = 1;
     auto report = [&](const char* when) {
       std::printf("  %3d %-10s %7d  %10.2f  %16d", checks, when, traces::ProcessThreads(),
                   PrivateMb(), server.OpenConnections());
     };
+    // The system's HTTP library keeps idle threads for a while.
+    auto reportIdle = [&] {
+      const DWORD idleStart = GetTickCount();
+      while (traces::ProcessThreads() > threadsAfterOne && GetTickCount() - idleStart < settle) Sleep(20);
+      report("idle");
+      std::printf("  %9lu\n", GetTickCount() - idleStart);
+    };
     // One after the other, each given up at its deadline.
     for (int i = 0; i < 30; ++i, ++checks) Check(server.Url("/stalled.txt"));
     waited = WaitForNoConnections(server, settle);
     report("in a row");
     std::printf("  %9lu\n", waited);
+    reportIdle();
     // All at once: each given up as soon as its request has arrived.
     g_server = &server;
     KV_SetUpdateCheckStop(StopOnceAsked);
@@ -107,6 +133,7 @@ int main(int argc, char** argv) {
       waited = WaitForNoConnections(server, settle);
       report("ended");
       std::printf("  %9lu\n", waited);
+      reportIdle();
     }
     KV_SetUpdateCheckStop(nullptr);
     std::printf("\n");
@@ -145,6 +172,37 @@ int main(int argc, char** argv) {
       const DWORD start = GetTickCount();
       const int r = Check(c.address);
       std::printf("  %s %6lu  (result %d)\n", c.what, GetTickCount() - start, r);
+    }
+    std::printf("\n");
+  }
+
+  {
+    LoopbackHttpServer server;
+    server.ServeStalled("/stalled.txt");
+    server.ServeStalledAfterHeaders("/half.txt");
+    server.ServeTrickle("/body.txt", 200);
+    server.ServeHeaderTrickle("/header.txt", 200);
+    server.ServeChunkSizeTrickle("/chunk.txt", 200);
+    server.ServeEndlessHeader("/endless-header.txt");
+    std::printf("slow server             returned ms  download ended ms  connection closed ms\n");
+    const struct {
+      const char* what;
+      const char* path;
+    } cases[] = {{"never answers       ", "/stalled.txt"}, {"stalls after headers", "/half.txt"},
+                 {"body trickle        ", "/body.txt"},    {"header trickle      ", "/header.txt"},
+                 {"chunk-size trickle  ", "/chunk.txt"},   {"endless header line ", "/endless-header.txt"}};
+    for (const auto& c : cases) {
+      const DWORD start = GetTickCount();
+      Check(server.Url(c.path));
+      const DWORD returned = GetTickCount() - start;
+      const long ended = MsUntilDone(
+          start, settle, [](const LoopbackHttpServer&) { return traces::DownloadWorkers() == 0; }, server);
+      const long closed = MsUntilDone(
+          start, settle, [](const LoopbackHttpServer& s) { return s.OpenConnections() == 0; }, server);
+      std::printf("  %s  %9lu  %17ld  %20ld\n", c.what, returned, ended, closed);
+      if (ended < 0 || closed < 0) {
+        std::printf("  (still running after %lu ms: the later cases run beside it)\n", settle);
+      }
     }
   }
   return 0;
