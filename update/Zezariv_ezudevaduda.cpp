@@ -11,6 +11,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <type_traits>
 
 #include "kvutils/Kvutils_mini.h"
 #include "kvutils/Kvutils_win.h"
@@ -77,24 +78,25 @@ struct WinHttp {
 const WinHttp& Http() {
   static const WinHttp api = [] {
     WinHttp a;
-    const char* dll = "winhttp.dll";
-    a.Open = KV_SystemFn<decltype(a.Open)>(dll, "WinHttpOpen");
-    a.Connect = KV_SystemFn<decltype(a.Connect)>(dll, "WinHttpConnect");
-    a.OpenRequest = KV_SystemFn<decltype(a.OpenRequest)>(dll, "WinHttpOpenRequest");
-    a.SetOption = KV_SystemFn<decltype(a.SetOption)>(dll, "WinHttpSetOption");
-    a.SetTimeouts = KV_SystemFn<decltype(a.SetTimeouts)>(dll, "WinHttpSetTimeouts");
-    a.SetStatusCallback = KV_SystemFn<decltype(a.SetStatusCallback)>(dll, "WinHttpSetStatusCallback");
-    a.SendRequest = KV_SystemFn<decltype(a.SendRequest)>(dll, "WinHttpSendRequest");
-    a.ReceiveResponse = KV_SystemFn<decltype(a.ReceiveResponse)>(dll, "WinHttpReceiveResponse");
-    a.QueryHeaders = KV_SystemFn<decltype(a.QueryHeaders)>(dll, "WinHttpQueryHeaders");
-    a.ReadData = KV_SystemFn<decltype(a.ReadData)>(dll, "WinHttpReadData");
-    a.CloseHandle = KV_SystemFn<decltype(a.CloseHandle)>(dll, "WinHttpCloseHandle");
-    a.CrackUrl = KV_SystemFn<decltype(a.CrackUrl)>(dll, "WinHttpCrackUrl");
-    a.GetIEProxyConfig = KV_SystemFn<decltype(a.GetIEProxyConfig)>(
-        dll, "WinHttpGetIEProxyConfigForCurrentUser");
-    a.loaded = a.Open && a.Connect && a.OpenRequest && a.SetOption && a.SetTimeouts &&
-               a.SetStatusCallback && a.SendRequest && a.ReceiveResponse && a.QueryHeaders &&
-               a.ReadData && a.CloseHandle && a.CrackUrl && a.GetIEProxyConfig;
+    bool all = true;
+    const auto load = [&all](auto& fn, const char* name) {
+      fn = KV_SystemFn<std::remove_reference_t<decltype(fn)>>("winhttp.dll", name);
+      all = all && fn != nullptr;
+    };
+    load(a.Open, "WinHttpOpen");
+    load(a.Connect, "WinHttpConnect");
+    load(a.OpenRequest, "WinHttpOpenRequest");
+    load(a.SetOption, "WinHttpSetOption");
+    load(a.SetTimeouts, "WinHttpSetTimeouts");
+    load(a.SetStatusCallback, "WinHttpSetStatusCallback");
+    load(a.SendRequest, "WinHttpSendRequest");
+    load(a.ReceiveResponse, "WinHttpReceiveResponse");
+    load(a.QueryHeaders, "WinHttpQueryHeaders");
+    load(a.ReadData, "WinHttpReadData");
+    load(a.CloseHandle, "WinHttpCloseHandle");
+    load(a.CrackUrl, "WinHttpCrackUrl");
+    load(a.GetIEProxyConfig, "WinHttpGetIEProxyConfigForCurrentUser");
+    a.loaded = all;
     return a;
   }();
   return api;
