@@ -4,6 +4,7 @@
 #include "app/QuoteLayout.h"
 #include "app/WindowFit.h"
 #include "app/WindowPlacement.h"
+#include "kvutils/Kvutils_win_mini.h"
 #include "platform/Monitors.h"
 
 FitOptions TMainForm::QuoteFitOptions() const {
@@ -20,14 +21,6 @@ FitOptions TMainForm::QuoteFitOptions() const {
 }
 
 namespace {
-
-std::wstring Widen(const std::string& text) {
-  if (text.empty()) return std::wstring();
-  const int n = MultiByteToWideChar(CP_ACP, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
-  std::wstring wide(static_cast<size_t>(n > 0 ? n : 0), L'\0');
-  if (n > 0) MultiByteToWideChar(CP_ACP, 0, text.data(), static_cast<int>(text.size()), &wide[0], n);
-  return wide;
-}
 
 // The window and its edit as they are now; the margins without the scroll bar.
 QuoteWindowGeometry QuoteGeometry(TForm& form, TRichEdit& edit) {
@@ -55,7 +48,8 @@ QuoteWindowGeometry QuoteGeometry(TForm& form, TRichEdit& edit) {
 
 SIZE TMainForm::FitWindowToText(const std::string& text) {
   TEditTextMeasurer measurer(RichEditQuote.Font());
-  QuoteLayoutModel model(Widen(text), measurer, QuoteGeometry(*this, RichEditQuote), RichEditQuote.FontSize());
+  QuoteLayoutModel model(KV_WideFromAnsi(text), measurer, QuoteGeometry(*this, RichEditQuote),
+                         RichEditQuote.FontSize());
   FitQuoteWindow(model, QuoteFitOptions(), PrimaryWorkArea());
   RichEditQuote.SetFontSize(model.FontSize());
   return SIZE{model.FormWidth(), model.FormHeight()};

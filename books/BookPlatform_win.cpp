@@ -85,11 +85,8 @@ void ListFolder(const std::string& pattern,
                 const std::function<void(const std::string& name, DWORD attributes)>& unusable) {
   // Listed through the wide API: the ANSI one gives '?' or a look-alike for a
   // character outside the code page, a name that opens nothing.
-  const int length = MultiByteToWideChar(CP_ACP, 0, pattern.c_str(), -1, nullptr, 0);
-  if (length <= 0) return;
-  std::wstring widePattern(static_cast<size_t>(length), L'\0');
-  MultiByteToWideChar(CP_ACP, 0, pattern.c_str(), -1, &widePattern[0], length);
-  widePattern.resize(wcslen(widePattern.c_str()));
+  const std::wstring widePattern = KV_WideFromAnsi(pattern);
+  if (widePattern.empty()) return;
   // "*.txt" also matches the short (8.3) name of "Tilde.txt~" or "Extra.txtx", on
   // Windows volumes that keep short names and under Wine: the long name must end so.
   const std::wstring ending = PatternEnding(widePattern);

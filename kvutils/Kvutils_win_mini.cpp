@@ -31,6 +31,16 @@ KV_ModuleFileNameQuery g_moduleFileName = SystemModuleFileName;
 
 }  // namespace
 
+std::wstring KV_WideFromAnsi(const std::string& text) {
+  if (text.empty()) return std::wstring();
+  const int length = static_cast<int>(text.size());
+  const int n = MultiByteToWideChar(CP_ACP, 0, text.data(), length, nullptr, 0);
+  if (n <= 0) return std::wstring();
+  std::wstring wide(static_cast<size_t>(n), L'\0');
+  MultiByteToWideChar(CP_ACP, 0, text.data(), length, &wide[0], n);
+  return wide;
+}
+
 bool KV_ToAnsiExact(const std::wstring& text, std::string& ansi) {
   ansi.clear();
   if (text.empty()) return true;

@@ -22,6 +22,8 @@ bool KV_ExeDirectoryUsable();
 // best-fit look-alike does not count: it names another file); `ansi` then holds
 // '?' for it, fit for a message but not for opening.
 bool KV_ToAnsiExact(const std::wstring& text, std::string& ansi);
+// ANSI text in wide characters, for the system's wide functions.
+std::wstring KV_WideFromAnsi(const std::string& text);
 // The ANSI form of an existing path: the path itself when it has one, else its
 // short (8.3) form. False when neither has; `ansi` is then as KV_ToAnsiExact left it.
 bool KV_AnsiPathOf(const std::wstring& path, std::string& ansi);

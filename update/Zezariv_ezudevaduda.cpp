@@ -124,14 +124,6 @@ void NameThisThread() {
   if (fn != nullptr) fn(GetCurrentThread(), L"Orvane download");
 }
 
-std::wstring Widen(const std::string& text) {
-  const int n = MultiByteToWideChar(CP_ACP, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
-  if (n <= 0) return std::wstring();
-  std::wstring out(static_cast<size_t>(n), L'\0');
-  MultiByteToWideChar(CP_ACP, 0, text.data(), static_cast<int>(text.size()), &out[0], n);
-  return out;
-}
-
 // One download, shared by the worker that runs it and the GUI thread that waits
 // for it. The GUI thread may give up and return; the worker then cuts its request
 // and ends with nothing but this block, which it co-owns.
@@ -396,7 +388,7 @@ bool Fetch(DownloadJob& job) {
   if (!Http().loaded) return false;
   const HttpHandle session(OpenSession());
   if (session.get() == nullptr) return false;
-  std::wstring address = Widen(job.address);
+  std::wstring address = KV_WideFromAnsi(job.address);
   for (int redirects = 0;; ++redirects) {
     job.body.clear();
     std::wstring location;
