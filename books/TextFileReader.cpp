@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "kvutils/Kvutils_mini.h"
+
 namespace books {
 
 namespace {
@@ -94,13 +96,13 @@ bool TextFileReader::Rewind() {
   return SkipByteOrderMark();
 }
 
-// A UTF-8 byte-order mark (an editor's "UTF-8 with BOM") is no part of the first
-// line. The file is at its start; false when it cannot be positioned back there.
+// A UTF-8 byte-order mark is no part of the first line. The file is at its start;
+// false when it cannot be positioned back there.
 bool TextFileReader::SkipByteOrderMark() {
-  unsigned char mark[3] = {0, 0, 0};
-  const size_t got = std::fread(mark, 1, sizeof mark, file_);
-  if (got == 3 && mark[0] == 0xEF && mark[1] == 0xBB && mark[2] == 0xBF) {
-    readSoFar_ = bufferStart_ = lineStart_ = 3;
+  char mark[3];
+  const size_t skip = KV_Utf8MarkLength(mark, std::fread(mark, 1, sizeof mark, file_));
+  if (skip != 0) {
+    readSoFar_ = bufferStart_ = lineStart_ = skip;
     return true;
   }
   std::clearerr(file_);

@@ -96,11 +96,8 @@ bool KV_ReadKeyValueFromFile(std::string path, std::string key, std::string& val
   value.clear();
   std::FILE* file = std::fopen(path.c_str(), "rb");
   if (file == nullptr) return false;
-  // A UTF-8 byte-order mark (Notepad's "UTF-8 with BOM") is no part of the first line.
-  unsigned char mark[3] = {0, 0, 0};
-  if (std::fread(mark, 1, 3, file) != 3 || mark[0] != 0xEF || mark[1] != 0xBB || mark[2] != 0xBF) {
-    std::rewind(file);
-  }
+  char mark[3];
+  if (KV_Utf8MarkLength(mark, std::fread(mark, 1, sizeof mark, file)) == 0) std::rewind(file);
   bool found = false;
   bool atEnd = false;
   while (!found && !atEnd) {

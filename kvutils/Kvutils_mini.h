@@ -31,6 +31,10 @@ int KV_ReplaceAll(std::string& text, const std::string& pattern, const std::stri
 
 // ASCII-only lower-casing ('A'-'Z').
 std::string KV_ToLower(std::string text);
+// The length of a UTF-8 byte-order mark (an editor's "UTF-8 with BOM") at the start
+// of `size` bytes of text: 3, or 0 when there is none. The mark is no part of the
+// first line of any file the program reads.
+size_t KV_Utf8MarkLength(const char* text, size_t size);
 // True when `text` begins with `prefix`, ASCII letters compared without case.
 bool KV_StartsWithNoCase(const std::string& text, const char* prefix);
 // The longest web address handed to the shell: the limit of Windows' own

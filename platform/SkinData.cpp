@@ -11,6 +11,8 @@
 #include <map>
 #include <vector>
 
+#include "kvutils/Kvutils_mini.h"
+
 namespace {
 
 const UINT_PTR kSubclassId = 0x534B4E;  // "SKN"
@@ -103,8 +105,7 @@ bool ParseSkinText(const std::string& text, TSkin& skin) {
   TSkin result;
   bool any = false;
   std::string section;
-  // A UTF-8 byte-order mark (an editor's "UTF-8 with BOM") is no part of the first line.
-  size_t pos = text.compare(0, 3, "\xEF\xBB\xBF") == 0 ? 3 : 0;
+  size_t pos = KV_Utf8MarkLength(text.data(), text.size());
   while (pos <= text.size()) {
     size_t end = text.find('\n', pos);
     if (end == std::string::npos) end = text.size();

@@ -8,6 +8,8 @@
 #include <string_view>
 #include <unordered_map>
 
+#include "kvutils/Kvutils_mini.h"
+
 namespace {
 
 unsigned char FoldUpper(unsigned char c) { return (c >= 'a' && c <= 'z') ? c - 32 : c; }
@@ -315,8 +317,7 @@ TrsSections TrsParseIni(const std::string& fileText) {
   std::unordered_map<size_t, NameIndex> keyIndex;  // by section place, for the large sections
   size_t current = std::string::npos;
   const std::string_view text(fileText);
-  // A UTF-8 byte-order mark (an editor's "UTF-8" save) is not part of the first line.
-  size_t pos = text.compare(0, 3, "\xEF\xBB\xBF") == 0 ? 3 : 0;
+  size_t pos = KV_Utf8MarkLength(text.data(), text.size());
   while (pos <= text.size()) {
     // A line ends at CR LF, at LF or at a lone CR (an old Mac editor's save).
     size_t end = text.find_first_of("\r\n", pos);
