@@ -37,11 +37,7 @@ void TMainForm::ApplyOptions(bool atStartUp) {
   if (OptionsForm->CheckBoxSoundOnPopUp.Checked()) {
     acWavPlayer1.WaveSound.Upload(OptionsForm->SoundFilePath());
   }
-  // After Preferences the caller tells, once the dialog is gone.
-  if (atStartUp) {
-    TellRefusedHotKeys();
-    return;
-  }
+  if (atStartUp) return;
   if (QuoteText.empty() || QuoteText == WelcomeText) PickRandomQuote();
   DisplayQuote();
 }

@@ -48,12 +48,12 @@ std::string UserQuotesFileText(const std::string& path) {
 // request posted while the check downloaded still waits in the queue (the check
 // answers only sent messages meanwhile): it is carried out first, so that no
 // window comes up only to go again.
-bool UpdateReportWanted() { return !(MainForm ? MainForm->EndingNow() : Application.Terminated()); }
-
-// A download of the update check gives up as soon as the program is asked to end:
-// by a sent request, answered while the download waits, or by a posted one, which
-// is looked for in the queue and carried out here. Nothing waits for the network.
-bool UpdateCheckStopWanted() { return !UpdateReportWanted(); }
+//
+// A download of the check gives up as soon as the program is asked to end: by a
+// sent request, answered while the download waits, or by a posted one, which is
+// looked for in the queue and carried out here. Nothing waits for the network.
+bool ProgramEnding() { return MainForm ? MainForm->EndingNow() : Application.Terminated(); }
+bool UpdateReportWanted() { return !ProgramEnding(); }
 
 }  // namespace
 
@@ -127,6 +127,7 @@ void TMainForm::DoStartUp() {
   ApplyOptions(true);
   MarkStartUpStep("options applied (hotkeys, books loaded, timers, skin, sound)");
   if (ending()) return;
+  TellRefusedHotKeys();
   if (FirstRun || TotalQuoteCount <= 0) {
     DisplayQuote();  // nothing picked yet: the welcome text
     ShowPopUp();
@@ -215,7 +216,7 @@ void TMainForm::ItemCheckForUpdatesClick(TComponent*) { CheckForUpdates("-show")
 
 void TMainForm::CheckForUpdates(std::string switches) {
   KV_SetUpdateReportGate(UpdateReportWanted);
-  KV_SetUpdateCheckStop(UpdateCheckStopWanted);
+  KV_SetUpdateCheckStop(ProgramEnding);
   UpdateCalls().RunCheck(DisplayName, Handle(), ProgramFolder, "", switches, "a", false);
 }
 

@@ -1041,7 +1041,8 @@ TEST_F(OptionsDialog, HotKeyHeldByAnotherProgramIsNamed) {
   {
     HotKeyHolder other(paste);
     ASSERT_TRUE(other.Held());
-    MainForm->ApplyOptions(true);  // the start-up's
+    MainForm->ApplyOptions(true);  // as the start-up does
+    MainForm->TellRefusedHotKeys();
     EXPECT_NE(MainForm->PopupHotKeyId, 0);
     EXPECT_EQ(MainForm->PasteHotKeyId, 0);
     ASSERT_EQ(boxes.size(), 1u);

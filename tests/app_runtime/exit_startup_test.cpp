@@ -197,6 +197,23 @@ TEST_F(RuntimeTest, FirstStartShowsTheWelcomeTextOnce) {
   EXPECT_EQ(seeds.size(), 1u);
 }
 
+// A hotkey that another program holds is named once the start-up has applied the
+// options; the program goes on to wait in the tray.
+TEST_F(RuntimeTest, StartUpNamesAHotKeyHeldByAnotherProgram) {
+  AddBook("Wisdom", {"alpha", "beta"});
+  WriteFileBytes(folder + "Orvane.ini",
+                 "[OptionsForm.rsPropSaver1]\r\nCheckBoxFirstUse.Checked=\"False\"\r\n"
+                 "CheckBoxShowQuoteOnStart.Checked=\"False\"\r\n\r\n");
+  HotKeyHolder other(options->HotKeyTrigger.HotKey());
+  ASSERT_TRUE(other.Held());
+  main->DoStartUp();
+  ASSERT_EQ(messageBoxes.size(), 1u);
+  EXPECT_NE(messageBoxes[0].find("Popup Quote: Ctrl+Shift+Alt+F7"), std::string::npos) << messageBoxes[0];
+  EXPECT_TRUE(main->StartUpDone);
+  EXPECT_TRUE(main->IsHiddenInTray());
+  main->UnregisterHotKeys();
+}
+
 TEST_F(RuntimeTest, StartWithSettingsWaitsInTheTrayOrShowsAQuote) {
   AddBook("Wisdom", {"alpha", "beta"});
   WriteFileBytes(folder + "Orvane.ini",
