@@ -63,34 +63,34 @@ std::string TacAppAutoRun::ProgramPath() const { return exePath_.empty() ? Runni
 
 std::string TacAppAutoRun::CommandLine() const { return "\"" + ProgramPath() + "\" " + Switch; }
 
-bool TacAppAutoRun::AutoRun() const {
+namespace {
+
+// Whether the Run value `name` exists; its text, when it is text, to *command.
+bool ReadRunValue(const std::string& name, std::string* command) {
   HKEY key;
-  if (RegOpenKeyExA(HKEY_CURRENT_USER, RunKey, 0, KEY_QUERY_VALUE, &key) != ERROR_SUCCESS) {
+  if (RegOpenKeyExA(HKEY_CURRENT_USER, TacAppAutoRun::RunKey, 0, KEY_QUERY_VALUE, &key) != ERROR_SUCCESS) {
     return false;
   }
-  bool exists =
-      RegQueryValueExA(key, ValueName().c_str(), nullptr, nullptr, nullptr, nullptr) == ERROR_SUCCESS;
+  DWORD type = 0, size = 0;
+  const bool exists = RegQueryValueExA(key, name.c_str(), nullptr, &type, nullptr, &size) == ERROR_SUCCESS;
+  if (exists && command != nullptr && (type == REG_SZ || type == REG_EXPAND_SZ)) {
+    std::vector<char> bytes(size + 1, '\0');  // the stored text need not end in a null
+    if (RegQueryValueExA(key, name.c_str(), nullptr, nullptr, reinterpret_cast<BYTE*>(bytes.data()),
+                         &size) == ERROR_SUCCESS)
+      *command = bytes.data();
+  }
   RegCloseKey(key);
   return exists;
 }
 
+}  // namespace
+
+bool TacAppAutoRun::AutoRun() const { return ReadRunValue(ValueName(), nullptr); }
+
 bool TacAppAutoRun::NamesThisProgram() const {
-  HKEY key;
-  if (RegOpenKeyExA(HKEY_CURRENT_USER, RunKey, 0, KEY_QUERY_VALUE, &key) != ERROR_SUCCESS) {
-    return false;
-  }
-  std::string data;
-  DWORD type = 0, size = 0;
-  const std::string name = ValueName();
-  if (RegQueryValueExA(key, name.c_str(), nullptr, &type, nullptr, &size) == ERROR_SUCCESS &&
-      (type == REG_SZ || type == REG_EXPAND_SZ)) {
-    std::vector<char> bytes(size + 1, '\0');  // the stored text need not end in a null
-    if (RegQueryValueExA(key, name.c_str(), nullptr, nullptr, reinterpret_cast<BYTE*>(bytes.data()),
-                         &size) == ERROR_SUCCESS)
-      data = bytes.data();
-  }
-  RegCloseKey(key);
-  return SameProgram(ProgramOfCommandLine(data), ProgramPath());
+  std::string command;
+  ReadRunValue(ValueName(), &command);
+  return SameProgram(ProgramOfCommandLine(command), ProgramPath());
 }
 
 bool TacAppAutoRun::SetAutoRun(bool on) {
