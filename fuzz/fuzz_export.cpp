@@ -26,6 +26,11 @@ bool IsSpecialLine(const std::string& line) {
          line.find('\x1A') != std::string::npos;
 }
 
+// The reader takes a UTF-8 mark at the very start of a file for the encoding,
+// not for text, as Windows editors do: a book whose first quote begins with
+// one cannot be carried.
+bool StartsWithFileMark(const std::string& q) { return KV_Utf8MarkLength(q.data(), q.size()) != 0; }
+
 bool IsBlankOrTab(char c) { return c == ' ' || c == '\t'; }
 bool IsSpace(char c) { return IsBlankOrTab(c) || c == '\r' || c == '\n'; }
 
@@ -129,7 +134,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::vector<std::string> lineExpected;
   for (const std::string& q : quotes) {
     std::string line = SingleLine(q);
-    if (IsSpecialLine(line)) lineCarried = false;
+    if (IsSpecialLine(line) || (lineExpected.empty() && StartsWithFileMark(line))) lineCarried = false;
     lineExpected.push_back(line);
   }
   const std::vector<std::string> lineRead = ReadBack(linePath);
@@ -143,7 +148,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::vector<std::string> fortuneExpected;
   for (const std::string& q : quotes) {
     std::string expected;
-    if (!FortuneReadBack(q, expected)) fortuneCarried = false;
+    if (!FortuneReadBack(q, expected) || (fortuneExpected.empty() && StartsWithFileMark(q))) {
+      fortuneCarried = false;
+    }
     fortuneExpected.push_back(expected);
   }
   const std::vector<std::string> fortuneRead = ReadBack(fortunePath);
