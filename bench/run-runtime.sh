@@ -10,19 +10,11 @@
 # The build folder defaults to build/runtime-bench (its own Wine prefix, so a test
 # run in another build folder is not disturbed).
 set -euo pipefail
-repo=$(cd "$(dirname "$0")/.." && pwd)
-build=$(realpath -m "${1:-$repo/build/runtime-bench}")  # Wine wants absolute paths
+source "$(dirname "$0")/common.sh"
+build=$(realpath -m "${1:-$bench_repo/build/runtime-bench}")  # Wine wants absolute paths
 shift || true
-cmake -S "$repo" -B "$build" -DCMAKE_TOOLCHAIN_FILE="$repo/cmake/toolchain-mingw64.cmake" \
-      -DCMAKE_BUILD_TYPE=Release >/dev/null
-cmake --build "$build" -j4 --target runtime_bench orvane_program_folder
+bench_build "$build" runtime_bench orvane_program_folder
 rm -rf "$build/program"
 cmake --install "$build" --prefix "$build/program" >/dev/null
-root="$build/wine"
-"$repo/scripts/wine-fixture.sh" setup "$root"
-trap '"$repo/scripts/wine-fixture.sh" cleanup "$root"' EXIT
-# The machine's load goes with the figures (the clock times depend on it).
-echo "load average before: $(cut -d' ' -f1-3 /proc/loadavg)"
-"$build/wine-run.sh" "$build/bench/runtime_bench.exe" "$build/app/Orvane.exe" \
-                     "$build/bench/tray_floor.exe" "$build/program" "$@"
-echo "load average after: $(cut -d' ' -f1-3 /proc/loadavg)"
+bench_run "$build" "$build/bench/runtime_bench.exe" "$build/app/Orvane.exe" \
+          "$build/bench/tray_floor.exe" "$build/program" "$@"
