@@ -126,8 +126,8 @@ void TMainForm::DoStartUp() {
   if (ending()) return;
   ApplyOptions(true);
   MarkStartUpStep("options applied (hotkeys, books loaded, timers, skin, sound)");
+  TellRefusedHotKeys();  // names nothing once the program is ending
   if (ending()) return;
-  TellRefusedHotKeys();
   if (FirstRun || TotalQuoteCount <= 0) {
     DisplayQuote();  // nothing picked yet: the welcome text
     ShowPopUp();

@@ -384,13 +384,16 @@ void CALLBACK AskToExitFromOutside(HWND, UINT, UINT_PTR id, DWORD) {
 
 }  // namespace
 
-// A start-up box ("This file can not be uploaded.") ended by an exit request: the
-// rest of the start-up brings up no window (neither the welcome text nor a quote),
-// starts no update check and names no hotkey (one that another program holds). Each
-// in a child process: the exit ends the message loop.
+// A start-up box ended by an exit request: the rest of the start-up brings up no
+// window (neither the welcome text nor a quote) and starts no update check. The box
+// is the missing sound file's ("This file can not be uploaded."), after which no
+// hotkey that another program holds is named, or the naming of that hotkey itself.
+// Each in a child process: the exit ends the message loop.
 TEST_F(RuntimeTest, ExitRequestDuringAStartUpBoxEndsTheStartUp) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
+  for (bool soundBox : {true, false})
   for (bool firstRun : {true, false}) {
+    SCOPED_TRACE(soundBox ? "the missing sound file's box" : "the refused hotkey's box");
     SCOPED_TRACE(firstRun ? "first run: the welcome text" : "quote on start and update check");
     EXPECT_EXIT(
         {
@@ -401,8 +404,10 @@ TEST_F(RuntimeTest, ExitRequestDuringAStartUpBoxEndsTheStartUp) {
                            "CheckBoxShowQuoteOnStart.Checked=\"True\"\r\n"
                            "CheckBoxCheckUpdates.Checked=\"True\"\r\n\r\n");
           }
-          options->CheckBoxSoundOnPopUp.SetChecked(true);
-          options->EditSoundFile.SetText("missing.wav");
+          if (soundBox) {
+            options->CheckBoxSoundOnPopUp.SetChecked(true);
+            options->EditSoundFile.SetText("missing.wav");
+          }
           HotKeyHolder other(options->HotKeyTrigger.HotKey());
           int checks = 0;
           UpdateCalls().RunCheck = [&](std::string, HWND, std::string, std::string, std::string,
