@@ -390,7 +390,6 @@ bool Fetch(DownloadJob& job) {
   if (session.get() == nullptr) return false;
   std::wstring address = KV_WideFromAnsi(job.address);
   for (int redirects = 0;; ++redirects) {
-    job.body.clear();
     std::wstring location;
     const Answer answer = Request(session.get(), address, job, &location);
     if (answer != Answer::kRedirect) return answer == Answer::kBody;
@@ -405,14 +404,11 @@ DWORD WINAPI DownloadThread(void* parameter) {
   DownloadJob& job = **owner;
   NameThisThread();
   // No exception may end the process from here: the download counts as failed.
-  bool ok = false;
+  // Once given up, nobody reads the result, and the job goes with its last owner.
   try {
-    ok = Fetch(job);
+    job.ok = Fetch(job);
   } catch (...) {
-    ok = false;
   }
-  job.ok = ok && !job.givenUp;
-  if (!job.ok) std::string().swap(job.body);
   return 0;
 }
 
