@@ -28,17 +28,13 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <string>
 
 #include "tests/support/DownloadTraces.h"
 #include "update/Zezariv_ezudevaduda.h"
 
 namespace {
-
-const LoopbackHttpServer* g_server = nullptr;
-int g_stopAtHits = 0;
-
-bool StopOnceAsked() { return g_server != nullptr && g_server->Hits("/stalled.txt") >= g_stopAtHits; }
 
 // The process's committed private memory (Wine reports it as the page-file use).
 double PrivateMb() {
@@ -52,7 +48,7 @@ double PrivateMb() {
 // for the threads that served them to go; the time until no connection was open.
 DWORD WaitForNoConnections(const LoopbackHttpServer& server, DWORD ms) {
   const DWORD start = GetTickCount();
-  while (server.OpenConnections() != 0 && GetTickCount() - start < ms) Sleep(20);
+  traces::WaitUntil([&] { return server.OpenConnections() == 0; }, ms);
   const DWORD waited = GetTickCount() - start;
   Sleep(500);
   return waited;
@@ -65,12 +61,9 @@ double MbOnDisk(const std::string& marker) {
 }
 
 // Milliseconds from `start` until `done` holds, at most `ms` (then -1).
-long MsUntilDone(DWORD start, DWORD ms, bool (*done)(const LoopbackHttpServer&),
-                 const LoopbackHttpServer& server) {
-  while (!done(server)) {
-    if (GetTickCount() - start > ms) return -1;
-    Sleep(10);
-  }
+long MsUntilDone(DWORD start, DWORD ms, const std::function<bool()>& done) {
+  const DWORD elapsed = GetTickCount() - start;
+  if (!traces::WaitUntil(done, elapsed < ms ? ms - elapsed : 0)) return -1;
   return static_cast<long>(GetTickCount() - start);
 }
 
@@ -109,7 +102,7 @@ int main(int argc, char** argv) {
     // The system's HTTP library keeps idle threads for a while.
     auto reportIdle = [&] {
       const DWORD idleStart = GetTickCount();
-      while (traces::ProcessThreads() > threadsAfterOne && GetTickCount() - idleStart < settle) Sleep(20);
+      traces::WaitUntil([&] { return traces::ProcessThreads() <= threadsAfterOne; }, settle);
       report("idle");
       std::printf("  %9lu\n", GetTickCount() - idleStart);
     };
@@ -120,11 +113,10 @@ int main(int argc, char** argv) {
     std::printf("  %9lu\n", waited);
     reportIdle();
     // All at once: each given up as soon as its request has arrived.
-    g_server = &server;
-    KV_SetUpdateCheckStop(StopOnceAsked);
+    traces::StopWhenAsked stop(server, "/stalled.txt", 0);
     for (int round = 0; round < 2; ++round) {
       for (int i = 0; i < 30; ++i) {
-        g_stopAtHits = server.Hits("/stalled.txt") + 1;
+        stop.At(server.Hits("/stalled.txt") + 1);
         Check(server.Url("/stalled.txt"));
         ++checks;
       }
@@ -135,7 +127,6 @@ int main(int argc, char** argv) {
       std::printf("  %9lu\n", waited);
       reportIdle();
     }
-    KV_SetUpdateCheckStop(nullptr);
     std::printf("\n");
   }
 
@@ -195,10 +186,8 @@ int main(int argc, char** argv) {
       const DWORD start = GetTickCount();
       Check(server.Url(c.path));
       const DWORD returned = GetTickCount() - start;
-      const long ended = MsUntilDone(
-          start, settle, [](const LoopbackHttpServer&) { return traces::DownloadWorkers() == 0; }, server);
-      const long closed = MsUntilDone(
-          start, settle, [](const LoopbackHttpServer& s) { return s.OpenConnections() == 0; }, server);
+      const long ended = MsUntilDone(start, settle, [] { return traces::DownloadWorkers() == 0; });
+      const long closed = MsUntilDone(start, settle, [&] { return server.OpenConnections() == 0; });
       std::printf("  %s  %9lu  %17ld  %20ld\n", c.what, returned, ended, closed);
       if (ended < 0 || closed < 0) {
         std::printf("  (still running after %lu ms: the later cases run beside it)\n", settle);

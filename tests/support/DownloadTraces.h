@@ -1,14 +1,20 @@
 // What downloads leave behind in this process and on disk: threads, download
 // workers, and files that hold bytes of a loopback server's bodies
-// (LoopbackHttpServer::BodyMarker).
+// (LoopbackHttpServer::BodyMarker); and what the download tests and benchmark
+// share to wait for them and to give a check up when its request arrived.
 // Header only, Windows.
 #pragma once
+
+#include "tests/support/LoopbackHttpServer.h"  // before windows.h: it brings winsock2.h
 
 #include <windows.h>
 #include <tlhelp32.h>
 
+#include <functional>
 #include <string>
 #include <vector>
+
+#include "update/Zezariv_ezudevaduda.h"
 
 namespace traces {
 
@@ -122,13 +128,40 @@ inline std::vector<FoundFile> FilesHolding(const std::string& marker) {
   return found;
 }
 
-inline std::string Utf8(const std::wstring& text) {
-  const int n = WideCharToMultiByte(CP_UTF8, 0, text.c_str(), -1, nullptr, 0, nullptr, nullptr);
-  if (n <= 1) return std::string();
-  std::string out(static_cast<size_t>(n), '\0');
-  WideCharToMultiByte(CP_UTF8, 0, text.c_str(), -1, &out[0], n, nullptr, nullptr);
-  out.pop_back();
-  return out;
+// Polls until `done` holds or `ms` have passed; true when it held.
+inline bool WaitUntil(const std::function<bool()>& done, DWORD ms) {
+  const DWORD start = GetTickCount();
+  for (;;) {
+    if (done()) return true;
+    if (GetTickCount() - start > ms) return false;
+    Sleep(20);
+  }
 }
+
+// The update check's stop hook, for the lifetime of this object: true once the
+// server has seen `hits` requests of `path` (the check is then given up as at
+// its deadline).
+class StopWhenAsked {
+ public:
+  StopWhenAsked(const LoopbackHttpServer& server, const std::string& path, int hits) {
+    server_ = &server;
+    path_ = path;
+    hits_ = hits;
+    KV_SetUpdateCheckStop(Asked);
+  }
+  ~StopWhenAsked() {
+    KV_SetUpdateCheckStop(nullptr);
+    server_ = nullptr;
+  }
+  void At(int hits) { hits_ = hits; }
+  StopWhenAsked(const StopWhenAsked&) = delete;
+  StopWhenAsked& operator=(const StopWhenAsked&) = delete;
+
+ private:
+  static bool Asked() { return server_ != nullptr && server_->Hits(path_) >= hits_; }
+  static inline const LoopbackHttpServer* server_ = nullptr;
+  static inline std::string path_;
+  static inline int hits_ = 0;
+};
 
 }  // namespace traces

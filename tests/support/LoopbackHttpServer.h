@@ -172,11 +172,7 @@ class LoopbackHttpServer {
                             closesocket(client);
                             {
                               std::lock_guard<std::mutex> lock(mutex_);
-                              if (path.empty()) {
-                                --unread_;
-                              } else {
-                                --open_[path];
-                              }
+                              --open_[path];  // Answer names every connection's path
                             }
                             *done = true;
                           }),
@@ -223,10 +219,7 @@ class LoopbackHttpServer {
   }
 
   // Waits until the client closes the connection (or the server ends).
-  void WaitForClose(SOCKET client) {
-    while (PauseUnlessClosed(client, 1000)) {
-    }
-  }
+  void WaitForClose(SOCKET client) { PauseUnlessClosed(client, INFINITE); }
 
   // The body stream of the endless, trickling and stalled answers from `offset` on.
   std::string BodyBytes(size_t offset, size_t count) const {

@@ -34,60 +34,15 @@ DWORD MsUntil(DWORD end) {
   return left > 0 ? static_cast<DWORD>(left) : 0;
 }
 
-// Polls until `done` holds or `ms` have passed; true when it held.
-bool WaitUntil(const std::function<bool()>& done, DWORD ms) {
-  const DWORD start = GetTickCount();
-  for (;;) {
-    if (done()) return true;
-    if (GetTickCount() - start > ms) return false;
-    Sleep(20);
-  }
-}
-
-// Every file on disk that holds bytes of this server's bodies (its path in UTF-8).
-std::vector<std::string> FilesHoldingBodiesOf(const LoopbackHttpServer& server) {
-  std::vector<std::string> paths;
-  for (const traces::FoundFile& file : traces::FilesHolding(server.BodyMarker())) {
-    paths.push_back(traces::Utf8(file.path));
-  }
-  return paths;
-}
-
 using traces::ProcessThreads;
+using traces::StopWhenAsked;
+using traces::WaitUntil;
 
 // Polls until every download worker has ended: then no request can follow and none
 // of their connections is open. True when they did within `ms`.
 bool WorkersEnd(DWORD ms) {
   return WaitUntil([] { return traces::DownloadWorkers() == 0; }, ms);
 }
-
-// The stop hook of the tests: true once the server has seen the request it
-// waits for (the check is then given up as at its deadline).
-const LoopbackHttpServer* g_stopServer = nullptr;
-std::string g_stopPath;
-int g_stopAtHits = 0;
-
-bool StopOnceAsked() {
-  return g_stopServer != nullptr && g_stopServer->Hits(g_stopPath) >= g_stopAtHits;
-}
-
-// Sets the test stop hook for its lifetime.
-class StopWhenAsked {
- public:
-  StopWhenAsked(const LoopbackHttpServer& server, const std::string& path, int hits) {
-    g_stopServer = &server;
-    g_stopPath = path;
-    g_stopAtHits = hits;
-    KV_SetUpdateCheckStop(StopOnceAsked);
-  }
-  ~StopWhenAsked() {
-    KV_SetUpdateCheckStop(nullptr);
-    g_stopServer = nullptr;
-  }
-  void At(int hits) { g_stopAtHits = hits; }
-  StopWhenAsked(const StopWhenAsked&) = delete;
-  StopWhenAsked& operator=(const StopWhenAsked&) = delete;
-};
 
 // Sets the check's time limit for its lifetime.
 class TimeLimit {
@@ -502,7 +457,9 @@ TEST(DownloadVersionFile, NothingTheDownloadWroteStaysOnDisk) {
   // Downloads given up end on their own: then nothing of them may be left.
   EXPECT_TRUE(WorkersEnd(8000));
   EXPECT_TRUE(WaitUntil([&] { return server.OpenConnections() == 0; }, 8000));
-  for (const std::string& path : FilesHoldingBodiesOf(server)) ADD_FAILURE() << "left on disk: " << path;
+  for (const traces::FoundFile& file : traces::FilesHolding(server.BodyMarker())) {
+    ADD_FAILURE() << "left on disk: " << file.path;
+  }
 }
 
 TEST(DownloadFileContents, LimitZeroByteEmptyFileAndDeletion) {
