@@ -112,17 +112,15 @@ bool ParseSkinText(const std::string& text, TSkin& skin) {
     std::string line = Trim(text.substr(pos, end - pos));
     pos = end + 1;
     if (line.empty() || line[0] == ';' || line[0] == '#') continue;
-    if (line.front() == '[') {
-      // "[Colors]   ; a comment": a comment may follow the header.
-      size_t close = line.find(']');
-      const std::string rest = close == std::string::npos ? std::string() : Trim(line.substr(close + 1));
-      if (close != std::string::npos && !rest.empty() && rest[0] != ';' && rest[0] != '#') {
-        close = line.back() == ']' ? line.size() - 1 : std::string::npos;
-      }
-      if (close != std::string::npos) {
-        section = Lower(Trim(line.substr(1, close - 1)));
-        continue;
-      }
+    // "[Colors]   ; a comment": a comment may follow the header.
+    const size_t close = line.front() == '[' ? line.find(']') : std::string::npos;
+    if (close != std::string::npos) {
+      const std::string rest = Trim(line.substr(close + 1));
+      if (!rest.empty() && (rest[0] == ';' || rest[0] == '#')) line.erase(close + 1);
+    }
+    if (line.front() == '[' && line.back() == ']') {
+      section = Lower(Trim(line.substr(1, line.size() - 2)));
+      continue;
     }
     size_t eq = line.find('=');
     if (eq == std::string::npos) continue;
