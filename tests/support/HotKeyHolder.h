@@ -5,6 +5,8 @@
 
 #include <windows.h>
 
+#include "platform/HotKeyManager.h"
+
 class HotKeyHolder {
  public:
   explicit HotKeyHolder(WORD shortcut)
@@ -32,13 +34,11 @@ class HotKeyHolder {
  private:
   static DWORD WINAPI Run(void* param) {
     auto* self = static_cast<HotKeyHolder*>(param);
-    const WORD s = self->shortcut_;
-    const UINT mods = ((s & 0x2000) ? MOD_SHIFT : 0) | ((s & 0x4000) ? MOD_CONTROL : 0) |
-                      ((s & 0x8000) ? MOD_ALT : 0);
     // A message queue of its own, as a program's thread has: the hotkey belongs to it.
     MSG msg;
     PeekMessageA(&msg, nullptr, 0, 0, PM_NOREMOVE);
-    self->held_ = RegisterHotKey(nullptr, kId, mods, s & 0xFF) != FALSE;
+    self->held_ = RegisterHotKey(nullptr, kId, HotKeyShortcutToModifiers(self->shortcut_),
+                                  HotKeyShortcutToVirtualKey(self->shortcut_)) != FALSE;
     SetEvent(self->ready_);
     WaitForSingleObject(self->stop_, 300000);  // the test's own time-out
     if (self->held_) UnregisterHotKey(nullptr, kId);
