@@ -18,21 +18,6 @@ bool CreateTempFileBeside(const std::string& target, std::string& tempPath);
 bool ReplaceFileWith(const std::string& source, const std::string& target);
 
 #ifdef _WIN32
-// What makes a folder the same folder whatever path leads to it (a junction or
-// symbolic link included): its volume and its file index there.
-struct FolderIdentity {
-  DWORD volume = 0;
-  DWORD indexHigh = 0;
-  DWORD indexLow = 0;
-  bool operator<(const FolderIdentity& other) const {
-    if (volume != other.volume) return volume < other.volume;
-    if (indexHigh != other.indexHigh) return indexHigh < other.indexHigh;
-    return indexLow < other.indexLow;
-  }
-};
-// False when the folder cannot be opened or its identity read.
-bool GetFolderIdentity(const std::string& path, FolderIdentity& identity);
-
 // Last-write time of the file; a zero FILETIME when it cannot be read.
 FILETIME FileWriteTime(const std::string& path);
 // Calls `visit` for every name the folder listing of `pattern` returns, in the

@@ -13,22 +13,6 @@ FILETIME FileWriteTime(const std::string& path) {
   return data.ftLastWriteTime;
 }
 
-bool GetFolderIdentity(const std::string& path, FolderIdentity& identity) {
-  // Opening follows a link to its target; attribute access is enough.
-  HANDLE folder = CreateFileA(path.c_str(), FILE_READ_ATTRIBUTES,
-                              FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                              OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
-  if (folder == INVALID_HANDLE_VALUE) return false;
-  BY_HANDLE_FILE_INFORMATION info;
-  const bool ok = GetFileInformationByHandle(folder, &info) != 0;
-  CloseHandle(folder);
-  if (!ok) return false;
-  identity.volume = info.dwVolumeSerialNumber;
-  identity.indexHigh = info.nFileIndexHigh;
-  identity.indexLow = info.nFileIndexLow;
-  return true;
-}
-
 namespace {
 void (*g_listingHook)(WIN32_FIND_DATAW&) = nullptr;
 

@@ -13,6 +13,7 @@
 #include "books/ConfigEntry.h"
 #include "kvutils/Kvutils.h"
 #include "kvutils/Kvutils_mini.h"
+#include "kvutils/Kvutils_win_mini.h"
 
 namespace books {
 
@@ -233,15 +234,15 @@ class KvConfigManager {
   // walk's work stays bounded by the real folders. A link whose folder cannot
   // be identified is not followed.
   bool FirstVisit(const std::string& folder, DWORD attributes) {
-    books::FolderIdentity identity;
-    if (!books::GetFolderIdentity(folder, identity)) {
+    KV_FileIdentity identity;
+    if (!KV_GetFileIdentity(folder, identity)) {
       return (attributes & FILE_ATTRIBUTE_REPARSE_POINT) == 0;
     }
     return visited_.insert(identity).second;
   }
 
   int walkDepth_ = 0;
-  std::set<books::FolderIdentity> visited_;
+  std::set<KV_FileIdentity> visited_;
 };
 
 using KvConfigEntryManager = KvConfigManager<ConfigEntry>;

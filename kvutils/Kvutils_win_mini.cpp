@@ -79,6 +79,23 @@ bool KV_AnsiPathOf(const std::wstring& path, std::string& ansi) {
   return true;
 }
 
+bool KV_GetFileIdentity(const std::string& path, KV_FileIdentity& identity) {
+  // Opening follows a link to its target; attribute access is enough, and backup
+  // semantics let a folder be opened as well as a file.
+  HANDLE handle = CreateFileA(path.c_str(), FILE_READ_ATTRIBUTES,
+                              FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                              OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) return false;
+  BY_HANDLE_FILE_INFORMATION info;
+  const bool ok = GetFileInformationByHandle(handle, &info) != FALSE;
+  CloseHandle(handle);
+  if (!ok) return false;
+  identity.volume = info.dwVolumeSerialNumber;
+  identity.indexHigh = info.nFileIndexHigh;
+  identity.indexLow = info.nFileIndexLow;
+  return true;
+}
+
 void KV_SetModuleFileNameQuery(KV_ModuleFileNameQuery query) {
   g_moduleFileName = query != nullptr ? query : SystemModuleFileName;
 }

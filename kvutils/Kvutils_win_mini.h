@@ -1,7 +1,12 @@
-// Trailing separators, the program's own folder, and the ANSI form of wide names.
+// Trailing separators, the program's own folder, the ANSI form of wide names, and
+// the identity of a file whatever path leads to it.
 #pragma once
 
 #include <string>
+
+#ifdef _WIN32
+#include <windows.h>
+#endif
 
 // Appends a backslash unless the path is empty or already ends in '\' or '/'.
 void KV_AddTrailingSlash(std::string& path);
@@ -27,6 +32,24 @@ std::wstring KV_WideFromAnsi(const std::string& text);
 // The ANSI form of an existing path: the path itself when it has one, else its
 // short (8.3) form. False when neither has; `ansi` is then as KV_ToAnsiExact left it.
 bool KV_AnsiPathOf(const std::wstring& path, std::string& ansi);
+
+// What makes a file or folder the same one whatever path leads to it (a short
+// name, a junction or a symbolic link included): its volume and its file index there.
+struct KV_FileIdentity {
+  DWORD volume = 0;
+  DWORD indexHigh = 0;
+  DWORD indexLow = 0;
+  bool operator==(const KV_FileIdentity& other) const {
+    return volume == other.volume && indexHigh == other.indexHigh && indexLow == other.indexLow;
+  }
+  bool operator<(const KV_FileIdentity& other) const {
+    if (volume != other.volume) return volume < other.volume;
+    if (indexHigh != other.indexHigh) return indexHigh < other.indexHigh;
+    return indexLow < other.indexLow;
+  }
+};
+// False when the file or folder cannot be opened or its identity read.
+bool KV_GetFileIdentity(const std::string& path, KV_FileIdentity& identity);
 
 // Seams for tests: the program's full file name. Null restores the system's
 // (GetModuleFileNameW, in its ANSI form). An ANSI name set here counts as usable.

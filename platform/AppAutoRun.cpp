@@ -31,25 +31,13 @@ std::string ProgramOfCommandLine(const std::string& command) {
   return path;
 }
 
-bool FileIdentity(const std::string& path, BY_HANDLE_FILE_INFORMATION& info) {
-  HANDLE file = CreateFileA(path.c_str(), FILE_READ_ATTRIBUTES,
-                            FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                            OPEN_EXISTING, 0, nullptr);
-  if (file == INVALID_HANDLE_VALUE) return false;
-  const bool ok = GetFileInformationByHandle(file, &info) != FALSE;
-  CloseHandle(file);
-  return ok;
-}
-
 // The same file: the same name without regard to case, or one file by two names (a
 // short and a long one, say).
 bool SameProgram(const std::string& a, const std::string& b) {
   if (a.empty() || b.empty()) return false;
   if (lstrcmpiA(a.c_str(), b.c_str()) == 0) return true;
-  BY_HANDLE_FILE_INFORMATION ia, ib;
-  return FileIdentity(a, ia) && FileIdentity(b, ib) &&
-         ia.dwVolumeSerialNumber == ib.dwVolumeSerialNumber &&
-         ia.nFileIndexHigh == ib.nFileIndexHigh && ia.nFileIndexLow == ib.nFileIndexLow;
+  KV_FileIdentity ia, ib;
+  return KV_GetFileIdentity(a, ia) && KV_GetFileIdentity(b, ib) && ia == ib;
 }
 
 }  // namespace
