@@ -187,18 +187,15 @@ void TWinControl::SetColor(TColor color) {
 
 namespace {
 
-const char kTooltipProcProp[] = "OrvaneTipProc";
+const UINT_PTR kTooltipSubclassId = 0x544950;  // "TIP"
 
 // A task killer closes every top-level window of a process, the forms' tooltips too:
 // a tooltip stays until its form goes, or the form's hints would be gone.
-LRESULT CALLBACK TooltipProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
-    const WNDPROC system = reinterpret_cast<WNDPROC>(GetPropA(hwnd, kTooltipProcProp));
+LRESULT CALLBACK TooltipProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, UINT_PTR,
+                             DWORD_PTR) {
     if (msg == WM_CLOSE) return 0;
-    if (msg == WM_NCDESTROY && system) {
-        SetWindowLongPtrA(hwnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(system));
-        RemovePropA(hwnd, kTooltipProcProp);
-    }
-    return system ? CallWindowProcA(system, hwnd, msg, wParam, lParam) : DefWindowProcA(hwnd, msg, wParam, lParam);
+    if (msg == WM_NCDESTROY) RemoveWindowSubclass(hwnd, TooltipProc, kTooltipSubclassId);
+    return DefSubclassProc(hwnd, msg, wParam, lParam);
 }
 
 // One tooltip window per form, kept as a property of the form's window (owned by it, so it
@@ -214,8 +211,7 @@ HWND FormTooltip(TWinControl* control) {
                               CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, form->Handle(), nullptr,
                               GetModuleHandleA(nullptr), nullptr);
         if (!tip) return nullptr;
-        SetPropA(tip, kTooltipProcProp, reinterpret_cast<HANDLE>(GetWindowLongPtrA(tip, GWLP_WNDPROC)));
-        SetWindowLongPtrA(tip, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&TooltipProc));
+        SetWindowSubclass(tip, TooltipProc, kTooltipSubclassId, 0);
         SetPropA(form->Handle(), "OrvaneTips", tip);
         SendMessageA(tip, TTM_SETMAXTIPWIDTH, 0, 400);
     }
