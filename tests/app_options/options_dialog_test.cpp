@@ -10,6 +10,7 @@
 
 #include "books/BookPlatform.h"
 #include "kvutils/Kvutils_win_mini.h"
+#include "platform/AppAutoRun.h"
 #include "tests/app_options/AppFormsFixture.h"
 #include "tests/support/HotKeyHolder.h"
 #include "tests/support/WideProgramFolder.h"
@@ -30,8 +31,6 @@ void CALLBACK RunWhileOpen(HWND, UINT, UINT_PTR id, DWORD) {
   if (action) action();
 }
 
-const char kRunKey[] = "Software\\Microsoft\\Windows\\CurrentVersion\\Run";
-
 // The Run value of a title of this test alone (so no other value is touched), removed
 // when the test ends.
 class TestRunValue {
@@ -40,17 +39,17 @@ class TestRunValue {
     Application.SetTitle(title_);
   }
   ~TestRunValue() {
-    RegDeleteKeyValueA(HKEY_CURRENT_USER, kRunKey, title_.c_str());
+    RegDeleteKeyValueA(HKEY_CURRENT_USER, TacAppAutoRun::RunKey, title_.c_str());
     Application.SetTitle(oldTitle_);
   }
   std::string Data() const {
     char data[1024] = "";
     DWORD size = sizeof data;
-    LONG r = RegGetValueA(HKEY_CURRENT_USER, kRunKey, title_.c_str(), RRF_RT_REG_SZ, nullptr, data, &size);
+    LONG r = RegGetValueA(HKEY_CURRENT_USER, TacAppAutoRun::RunKey, title_.c_str(), RRF_RT_REG_SZ, nullptr, data, &size);
     return r == ERROR_SUCCESS ? std::string(data) : std::string("<none>");
   }
   void Set(const std::string& data) const {
-    RegSetKeyValueA(HKEY_CURRENT_USER, kRunKey, title_.c_str(), REG_SZ, data.c_str(),
+    RegSetKeyValueA(HKEY_CURRENT_USER, TacAppAutoRun::RunKey, title_.c_str(), REG_SZ, data.c_str(),
                     static_cast<DWORD>(data.size() + 1));
   }
 
