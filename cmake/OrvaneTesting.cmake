@@ -14,9 +14,11 @@ foreach(t gtest gtest_main)
   target_compile_options(${t} PRIVATE -w)
 endforeach()
 
-# One fixture makes the Wine prefix (once per build folder) and an Xvfb display
-# for the run; the other stops that display and the prefix's wineserver.
-add_test(NAME wine_setup COMMAND ${CMAKE_SOURCE_DIR}/scripts/wine-fixture.sh setup ${ORVANE_WINE_ROOT})
+# One fixture makes the Wine prefix (once per build folder), an Xvfb display and the
+# prefix's Wine session for the run (scripts/wine-fixture.sh); the other ends them.
+add_executable(wine_session WIN32 ${CMAKE_SOURCE_DIR}/tests/support/wine_session.cpp)
+add_test(NAME wine_setup
+  COMMAND ${CMAKE_SOURCE_DIR}/scripts/wine-fixture.sh setup ${ORVANE_WINE_ROOT} $<TARGET_FILE:wine_session>)
 add_test(NAME wine_cleanup COMMAND ${CMAKE_SOURCE_DIR}/scripts/wine-fixture.sh cleanup ${ORVANE_WINE_ROOT})
 set_tests_properties(wine_setup PROPERTIES FIXTURES_SETUP wine TIMEOUT 300)
 set_tests_properties(wine_cleanup PROPERTIES FIXTURES_CLEANUP wine TIMEOUT 60)
