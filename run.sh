@@ -52,6 +52,13 @@ echo "Orvane starts in the notification area. Until you switch books on in Prefe
 echo "shows its welcome window; then double-click the tray icon, or press Alt+W, for a quote."
 echo "Ctrl+C ends it."
 # In the background, so that a signal reaches the trap at once rather than after Wine ends.
-./scripts/wine.sh "$run/program/Orvane.exe" &
+# On a machine without a sound card Wine's sound driver writes about twenty lines of
+# "ALSA lib ..." errors: they stay off the console unless ORVANE_AUDIO_ERRORS=1 asks
+# for them. Wine's background programs started here write to the same place.
+if [ -n "${ORVANE_AUDIO_ERRORS:-}" ]; then
+  ./scripts/wine.sh "$run/program/Orvane.exe" &
+else
+  ./scripts/wine.sh "$run/program/Orvane.exe" 2> >(grep --line-buffered -v '^ALSA lib ' >&2) &
+fi
 program=$!
 wait "$program"

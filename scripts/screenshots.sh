@@ -7,7 +7,8 @@
 #   scripts/screenshots.sh [build folder]   (default: build/screenshots)
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
-build=${1:-$top/build/screenshots}
+# Absolute: the Wine prefix lives in it, and Wine takes only an absolute prefix.
+build=$(realpath -m "${1:-$top/build/screenshots}")
 out=$top/docs/screenshots
 
 # ---- tools: the build's own, and the capture tools from Debian
