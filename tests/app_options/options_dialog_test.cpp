@@ -395,15 +395,18 @@ TEST_F(OptionsDialog, ExportWritesBothLayouts) {
 
 namespace {
 void BlankShortName(WIN32_FIND_DATAW& data) { data.cAlternateFileName[0] = L'\0'; }
+
+const wchar_t kCyrillicBook[] = L"\x0446\x0438\x0442\x0430\x0442\x044b.txt";
+const wchar_t kHanBook[] = L"\x540d\x8a00.txt";
 }  // namespace
 
-// Books named outside the code page are listed by their short names and read; when
-// they have none, the scan tells the user which ones it could not use, once.
+// Books named outside the code page are listed by their short names and read.
 TEST_F(OptionsDialog, BooksNamedOutsideTheCodePage) {
   ScanThreeBooks();
   const std::wstring books = Widen(program_ + "Books\\");
-  ASSERT_TRUE(WriteWideFile(books + L"\x0446\x0438\x0442\x0430\x0442\x044b.txt", "Orvane|Cyrillic Book||||\r\nc\r\n"));
-  ASSERT_TRUE(WriteWideFile(books + L"\x540d\x8a00.txt", "Orvane|Han Book||||\r\nh\r\n"));
+  ASSERT_TRUE(WriteWideFile(books + kCyrillicBook, "Orvane|Cyrillic Book||||\r\nc\r\n"));
+  ASSERT_TRUE(WriteWideFile(books + kHanBook, "Orvane|Han Book||||\r\nh\r\n"));
+  if (!HasShortName(books + kCyrillicBook)) GTEST_SKIP() << kNoShortNames;
   F().RescanBookDirectoryItem.Click();
   ASSERT_EQ(F().CheckListBoxBooks.Count(), 5);
   EXPECT_TRUE(messages_.empty());
@@ -414,7 +417,15 @@ TEST_F(OptionsDialog, BooksNamedOutsideTheCodePage) {
   std::sort(read.begin(), read.end());
   EXPECT_EQ(read, (std::vector<std::string>{"Alpha Book: one", "Beta Book: b1", "Cyrillic Book: c",
                                             "Gamma Book: c1", "Han Book: h"}));
+}
 
+// When they have no short names (as the listing of a volume without 8.3 names gives
+// them), the scan tells the user which ones it could not use, once.
+TEST_F(OptionsDialog, BooksNamedOutsideTheCodePageWithoutShortNamesAreNamedOnce) {
+  ScanThreeBooks();
+  const std::wstring books = Widen(program_ + "Books\\");
+  ASSERT_TRUE(WriteWideFile(books + kCyrillicBook, "Orvane|Cyrillic Book||||\r\nc\r\n"));
+  ASSERT_TRUE(WriteWideFile(books + kHanBook, "Orvane|Han Book||||\r\nh\r\n"));
   books::SetListingHook(BlankShortName);
   F().RescanBookDirectoryItem.Click();
   F().RescanBookDirectoryItem.Click();
@@ -538,6 +549,7 @@ TEST_F(OptionsDialog, StartWithWindowsNamesTheRunningCopy) {
   TempFolder temp;
   WideProgramFolder first(temp);  // a folder named outside the code page, by its short name
   ASSERT_TRUE(first.Made());
+  if (!HasShortName(first.Folder())) GTEST_SKIP() << kNoShortNames;
   const std::wstring moved = Widen(temp.Path()) + L"\\moved", second = Widen(temp.MakeFolder("second"));
   ASSERT_TRUE(WriteWideFile(second + L"\\Orvane.exe", "MZ"));
   auto startsFrom = [](const std::wstring& folder) {

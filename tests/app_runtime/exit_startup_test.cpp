@@ -484,11 +484,11 @@ std::string FakeShellFolder(int) { return g_shellFolder; }
 }  // namespace
 
 // A program folder named outside the code page is found by its short name, and
-// its settings and books with it. One that has no short name is not used
-// silently: the user is told which folder it is.
+// its settings and books with it.
 TEST_F(RuntimeTest, ProgramFolderOutsideTheCodePage) {
   const std::wstring program = Widen(folder) + L"pf dir \x03a9\x00e9";
   ASSERT_TRUE(CreateDirectoryW(program.c_str(), nullptr));
+  if (!HasShortName(program)) GTEST_SKIP() << kNoShortNames;
   ASSERT_TRUE(CreateDirectoryW((program + L"\\Books").c_str(), nullptr));
   ASSERT_TRUE(WriteWideFile(program + L"\\Orvane.exe", "MZ"));
   ASSERT_TRUE(WriteWideFile(program + L"\\ConfigDir.ini", "PORTABLE=true\r\n"));
@@ -504,8 +504,11 @@ TEST_F(RuntimeTest, ProgramFolderOutsideTheCodePage) {
   EXPECT_NE(GetFileAttributesW((program + L"\\Books\\UserQuotes.txt").c_str()), INVALID_FILE_ATTRIBUTES);
   main->DoStartUp();
   EXPECT_EQ(main->TotalQuoteCount, 3);  // the book's two and the new user quote file's line
+}
 
-  messageBoxes.clear();
+// A program folder named outside the code page that has no short name is not used
+// silently: the user is told which folder it is.
+TEST_F(RuntimeTest, ProgramFolderOutsideTheCodePageWithoutAShortNameIsNamed) {
   g_shellFolder = folder;  // the documents folder, for the settings
   KV_SetSpecialFolderLookup(&FakeShellFolder);
   g_wideExePath = L"C:\\no short name \x03a9\\Orvane.exe";

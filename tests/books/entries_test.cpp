@@ -285,18 +285,27 @@ namespace {
 const wchar_t* const kOutsideNames[] = {L"\x0446\x0438\x0442\x0430\x0442\x044b.txt",  // Cyrillic
                                         L"\x540d\x8a00.txt"};                               // Han
 void BlankShortName(WIN32_FIND_DATAW& data) { data.cAlternateFileName[0] = L'\0'; }
-}  // namespace
 
-TEST(ConfigManager, NamesOutsideTheCodePage) {
-  TempFolder folder;
+// Two books named outside the code page, one plain book, and a sub-folder named
+// outside it with a book inside.
+void WriteOutsideNames(const TempFolder& folder) {
   const std::wstring wideFolder = Widen(folder.Path());
   for (const wchar_t* name : kOutsideNames) {
     ASSERT_TRUE(WriteWideFile(wideFolder + L"\\" + name, "Only one " + std::to_string(name[0]) + "\n"));
   }
   folder.Write("plain.txt", "plain quote\n");
-  // A sub-folder outside the code page is entered by its short name too.
   ASSERT_TRUE(CreateDirectoryW((wideFolder + L"\\\x03a9mega").c_str(), nullptr));
   ASSERT_TRUE(WriteWideFile(wideFolder + L"\\\x03a9mega\\deep.txt", "deep quote\n"));
+}
+}  // namespace
+
+TEST(ConfigManager, NamesOutsideTheCodePageAreReadByTheirShortNames) {
+  TempFolder folder;
+  ASSERT_NO_FATAL_FAILURE(WriteOutsideNames(folder));
+  const std::wstring wideFolder = Widen(folder.Path());
+  for (const std::wstring& name : {std::wstring(kOutsideNames[0]), std::wstring(L"\x03a9mega")}) {
+    if (!HasShortName(wideFolder + L"\\" + name)) GTEST_SKIP() << kNoShortNames;
+  }
 
   KvBookManager books;
   books.SetFilePattern("*.txt", false, true);
@@ -313,8 +322,16 @@ TEST(ConfigManager, NamesOutsideTheCodePage) {
                                     "deep quote"}));
   EXPECT_TRUE(books.unusableNames.empty());
   EXPECT_TRUE(books.TakeNewUnusableNames().empty());
+}
 
-  // Without short names the two books and the sub-folder cannot be used.
+// Without short names (as the listing of such a volume gives them) the two books
+// and the sub-folder cannot be used: the user hears of them, once.
+TEST(ConfigManager, NamesOutsideTheCodePageWithoutShortNamesAreReportedOnce) {
+  TempFolder folder;
+  ASSERT_NO_FATAL_FAILURE(WriteOutsideNames(folder));
+  KvBookManager books;
+  books.SetFilePattern("*.txt", false, true);
+  books.SetScanFolder(folder.Path());
   books::SetListingHook(BlankShortName);
   books.ScanFolders(true);
   books::SetListingHook(nullptr);
@@ -347,6 +364,8 @@ TEST(ConfigManager, OnlyLongNamesEndingInTheExtension) {
   folder.Write("Dark\\Blue.sknbak", "");
   const std::wstring wideFolder = Widen(folder.Path());
   ASSERT_TRUE(WriteWideFile(wideFolder + L"\\\x0446\x0438\x0442.txt~", "quote\n"));
+  // Without short names the listing matches no such name: nothing to sort out.
+  if (!HasShortName(wideFolder + L"\\Tilde.txt~")) GTEST_SKIP() << kNoShortNames;
   // The listing itself matches the short names here: the walk must sort them out.
   std::vector<std::string> listed;
   WIN32_FIND_DATAA found;
@@ -357,7 +376,7 @@ TEST(ConfigManager, OnlyLongNamesEndingInTheExtension) {
   } while (FindNextFileA(find, &found));
   FindClose(find);
   ASSERT_NE(std::find(listed.begin(), listed.end(), "Tilde.txt~"), listed.end())
-      << "no short names on this volume: the listing does not show the fault";
+      << "the listing does not show the fault";
 
   KvBookManager books;
   books.SetFilePattern("*.txt", false, false);

@@ -386,6 +386,10 @@ TEST_F(ProgramTest, RunsFromAFolderNamedOutsideTheCodePage) {
   const std::string quote = "Read from a book named outside the code page.";
   ASSERT_TRUE(WriteWideFile(program + L"Books\\\x0446\x0438\x0442\x0430\x0442\x044b.txt",
                             "Orvane|Cyrillic|||\r\n" + quote + "\r\n"));
+  if (!HasShortName(program.substr(0, program.size() - 1)) ||
+      !HasShortName(program + L"Books\\\x0446\x0438\x0442\x0430\x0442\x044b.txt")) {
+    GTEST_SKIP() << kNoShortNames;
+  }
 
   ASSERT_TRUE(orvane.StartWide(L"\"" + program + L"Orvane.exe\"", program)) << "error " << orvane.LastError();
   ASSERT_EQ(WaitForInputIdle(orvane.Handle(), 60000), 0u);

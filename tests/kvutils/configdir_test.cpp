@@ -113,6 +113,7 @@ TEST_F(ConfigDir, DefaultIsDocumentsSubFolderCreated) {
 TEST_F(ConfigDir, DocumentsOutsideTheCodePageUsedByItsShortName) {
   const std::wstring wide = Widen(temp.Path()) + L"\\\x0414\x043c\x0438\x0442\x0440\x0438\x0439";
   ASSERT_TRUE(CreateDirectoryW(wide.c_str(), nullptr));
+  if (!HasShortName(wide)) GTEST_SKIP() << kNoShortNames;
   g_wideDocuments = wide;
   KV_SetSpecialFolderLookup(nullptr);  // the real lookup, over the wide seam
   KV_SetWideSpecialFolderLookup(WideDocuments);

@@ -219,6 +219,7 @@ TEST(ExeDirectory, FolderOutsideTheCodePageIsUsedByItsShortName) {
   {
     WideProgramFolder program(temp);
     ASSERT_TRUE(program.Made());
+    if (!HasShortName(program.Folder())) GTEST_SKIP() << kNoShortNames;
     folder = program.Folder();
     found = KV_GetExeDirectory("Books");
     usable = KV_ExeDirectoryUsable();

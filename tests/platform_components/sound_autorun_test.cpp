@@ -177,6 +177,7 @@ TEST(AppAutoRun, ProgramInAFolderNamedOutsideTheCodePage) {
   {
     WideProgramFolder program(temp);
     ASSERT_TRUE(program.Made());
+    if (!HasShortName(program.Folder())) GTEST_SKIP() << kNoShortNames;
     command = TacAppAutoRun("Orvane").CommandLine();
   }
   ASSERT_EQ(command.rfind("\"", 0), 0u) << command;

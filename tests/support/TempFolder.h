@@ -57,6 +57,21 @@ inline bool WriteWideFile(const std::wstring& path, const std::string& bytes) {
   return ok && written == bytes.size();
 }
 
+// True when the file or folder has a short (8.3) name beside its own, as every name
+// that is not 8.3 itself gets one on a volume that makes them. Volumes without 8.3
+// names (ReFS, exFAT, NTFS with them switched off) give none: tests of what is
+// reached by a short name skip there.
+inline bool HasShortName(const std::wstring& path) {
+  WIN32_FIND_DATAW data;
+  HANDLE find = FindFirstFileW(path.c_str(), &data);
+  if (find == INVALID_HANDLE_VALUE) return false;
+  FindClose(find);
+  return data.cAlternateFileName[0] != L'\0';
+}
+
+// What such a test says when it skips.
+constexpr const char* kNoShortNames = "this volume gives no short (8.3) names";
+
 // Removes a folder (with or without its trailing backslash) and all in it,
 // read-only files and names outside the code page too. A junction or link inside
 // is never followed: only the link itself is removed, never what it leads to.
