@@ -1,6 +1,6 @@
 // Starts the built Orvane.exe as a user would, from a program folder of its own
 // in portable mode, and checks it from the outside: hidden start with no taskbar
-// button, the pop-up hotkey, the paste hotkey into Wine's notepad, the exit
+// button, the pop-up hotkey, the paste hotkey into an editor, the exit
 // request, a second start that finds the saved settings, an exit request
 // during a start-up update check that a loopback server stalls, and every exit
 // request while the tray icon's menu or the Preferences chosen in it is open.
@@ -107,7 +107,7 @@ protected:
   }
   void TearDown() override {
     orvane.Kill();
-    notepad.Kill();
+    editorProcess.Kill();
     RemoveTree(folder);
   }
 
@@ -140,7 +140,7 @@ protected:
   }
 
   std::string folder, exe;
-  TestProcess orvane, notepad;
+  TestProcess orvane, editorProcess;
 };
 
 }  // namespace
@@ -175,28 +175,29 @@ TEST_F(ProgramTest, RunsFromTheTrayPastesSavesAndRestarts) {
   PressShortcut(kPopupShortcut);
   ASSERT_TRUE(PumpUntil([&] { return !IsWindowVisible(form); }, 15000));
 
-  // The paste hotkey types a quote into the program in front.
-  ASSERT_TRUE(notepad.Start("notepad.exe", "")) << "error " << notepad.LastError();
+  // The paste hotkey types a quote into the program in front: an editor of our own
+  // (tests/e2e/test_editor.cpp), whose Edit control has the keyboard focus.
+  ASSERT_TRUE(editorProcess.Start("\"" + WindowsPath(TEST_EDITOR_EXE) + "\"", ""))
+      << "error " << editorProcess.LastError();
   HWND editor = nullptr, edit = nullptr;
   ASSERT_TRUE(PumpUntil(
       [&] {
-        std::vector<HWND> w = TopWindowsOf(notepad.Pid(), "Notepad");
-        editor = w.empty() ? nullptr : w[0];
+        editor = VisibleWindowOf(editorProcess.Pid(), "OrvaneTestEditor");
         edit = editor ? ChildOfClass(editor, "Edit") : nullptr;
-        return edit != nullptr && IsWindowVisible(editor);
+        return edit != nullptr;
       },
       30000));
   bool pasted = false;
   for (int attempt = 0; attempt < 3 && !pasted; ++attempt) {
-    // Another window may take the front meanwhile: bring notepad back and try again.
+    // Another window may take the front meanwhile: bring the editor back and try again.
     SetForegroundWindow(editor);
     PumpUntil([&] { return GetForegroundWindow() == editor; }, 3000);
     PressShortcut(kPasteShortcut);
     pasted = PumpUntil([&] { return HoldsAQuote(WindowText(edit)); }, 10000);
   }
-  EXPECT_TRUE(pasted) << "notepad holds: " << WindowText(edit);
+  EXPECT_TRUE(pasted) << "the editor holds: " << WindowText(edit);
   EXPECT_FALSE(IsWindowVisible(form)) << "pasting does not show the quote window";
-  notepad.Kill();
+  editorProcess.Kill();
 
   // The exit request saves the settings and ends the program normally.
   ASSERT_TRUE(PostMessageA(form, WM_USER, 98, 99));
