@@ -140,13 +140,18 @@ inline bool WaitUntil(const std::function<bool()>& done, DWORD ms) {
 
 // The update check's stop hook, for the lifetime of this object: true once the
 // server has seen `hits` requests of `path` (the check is then given up as at
-// its deadline).
+// its deadline). When it first says so for a count, the download that made the
+// request is waiting for its answer, so its worker runs: the fewest workers
+// DownloadWorkers() saw at those moments tells that it sees running ones (if it
+// did not, every wait for the workers' end would pass at once).
 class StopWhenAsked {
  public:
   StopWhenAsked(const LoopbackHttpServer& server, const std::string& path, int hits) {
     server_ = &server;
     path_ = path;
     hits_ = hits;
+    seenFor_ = -1;
+    fewestWorkers_ = kNotAsked;
     KV_SetUpdateCheckStop(Asked);
   }
   ~StopWhenAsked() {
@@ -154,14 +159,28 @@ class StopWhenAsked {
     server_ = nullptr;
   }
   void At(int hits) { hits_ = hits; }
+  // The fewest download workers running when the hook asked a check to stop;
+  // kNotAsked when it never did.
+  int FewestWorkersAtStop() const { return fewestWorkers_; }
+  static constexpr int kNotAsked = 1 << 30;
   StopWhenAsked(const StopWhenAsked&) = delete;
   StopWhenAsked& operator=(const StopWhenAsked&) = delete;
 
  private:
-  static bool Asked() { return server_ != nullptr && server_->Hits(path_) >= hits_; }
+  static bool Asked() {
+    const bool asked = server_ != nullptr && server_->Hits(path_) >= hits_;
+    if (asked && seenFor_ != hits_) {
+      seenFor_ = hits_;
+      const int workers = DownloadWorkers();
+      if (workers < fewestWorkers_) fewestWorkers_ = workers;
+    }
+    return asked;
+  }
   static inline const LoopbackHttpServer* server_ = nullptr;
   static inline std::string path_;
   static inline int hits_ = 0;
+  static inline int seenFor_ = -1;
+  static inline int fewestWorkers_ = kNotAsked;
 };
 
 }  // namespace traces

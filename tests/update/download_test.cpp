@@ -188,16 +188,22 @@ TEST(DownloadVersionFile, EveryDownloadEndsAndClosesItsConnection) {
 }
 
 // A body that never ends is given up after 16 MiB, long before the deadline, and
-// the server sees the connection closed then.
+// the server sees the connection closed then. The server can send more than was
+// read by what the sockets' buffers at both ends take ahead of the reader: about
+// 4 MiB on Linux loopback under Wine, on Windows up to 16 MiB each way (the
+// receive window and the send backlog grow with the connection's speed). Read to
+// the deadline, the body would have been gigabytes.
 TEST(DownloadVersionFile, AnEndlessBodyIsReadNoFurtherThan16MiB) {
   const long long kRunaway = 16ll << 20;
-  const long long kSocketBuffers = 4ll << 20;  // what the system may take ahead of us
+  const long long kSocketBuffers = 2 * kRunaway;
+  const DWORD kLimitMs = 20000;
   LoopbackHttpServer server;
   server.ServeEndless("/endless.txt");
-  const TimeLimit limit(20000);
+  const TimeLimit limit(kLimitMs);
   std::string final, message, local;
   const DWORD start = GetTickCount();
   EXPECT_EQ(-1, KV_DownloadVersionFile("Orvane", server.Url("/endless.txt"), &final, &message, &local));
+  EXPECT_LT(GetTickCount() - start, kLimitMs / 2) << "given up at the deadline, not at 16 MiB";
   EXPECT_TRUE(WaitUntil([&] { return server.OpenConnections() == 0; }, 10000))
       << "still sending " << (GetTickCount() - start) << " ms after the start";
   EXPECT_LT(server.BytesSent("/endless.txt"), kRunaway + kSocketBuffers);
@@ -352,13 +358,16 @@ TEST(DownloadVersionFile, AResetOrRefusedConnectionFailsAtOnce) {
   EXPECT_EQ(1, server.Hits("/reset-body.txt"));
 }
 
-// Thirty checks given up on a server that never answers leave as many threads and
-// open connections as one: each download ends by its own time-outs.
+// Thirty checks given up on a server that never answers leave nothing of theirs
+// running: every download's worker ends by the deadline plus 5 s, the server sees
+// every connection closed, and once they have ended, a further check that has ended
+// too leaves no more threads than were left before it. (The system's HTTP library
+// keeps idle threads of its own for a while: under Wine they go some 5-10 s after
+// the downloads end; Windows keeps its pool as it sees fit. So the process's threads
+// are not asked to come back to what one check left.)
 TEST(DownloadVersionFile, StalledChecksLeaveNothingRunning) {
   const unsigned kLimitMs = 1500;
   const DWORD kEndMs = kLimitMs + 5000;
-  // Threads that the system's HTTP library keeps for a while once idle go by then.
-  const DWORD kIdleThreadsMs = 15000;
   LoopbackHttpServer server;
   server.ServeStalled("/stalled.txt");
   const TimeLimit limit(kLimitMs);
@@ -366,23 +375,28 @@ TEST(DownloadVersionFile, StalledChecksLeaveNothingRunning) {
   EXPECT_EQ(-1, KV_DownloadVersionFile("Orvane", server.Url("/stalled.txt"), &final, &message, &local));
   ASSERT_TRUE(WorkersEnd(kEndMs));
   ASSERT_TRUE(WaitUntil([&] { return server.OpenConnections() == 0; }, kEndMs));
-  const int threads = ProcessThreads();
 
   // Each check is given up as soon as its request has arrived, so that thirty
-  // downloads run at once.
+  // downloads run at once. While a check waits for its answer, its worker runs:
+  // the worker count must see it then, or it proves nothing when it sees none.
   StopWhenAsked stop(server, "/stalled.txt", 0);
-  for (int i = 0; i < 30; ++i) {
+  auto giveUpOnce = [&] {
     stop.At(server.Hits("/stalled.txt") + 1);
     EXPECT_EQ(-1, KV_DownloadVersionFile("Orvane", server.Url("/stalled.txt"), &final, &message,
                                          &local));
-  }
+  };
+  for (int i = 0; i < 30; ++i) giveUpOnce();
   EXPECT_EQ(31, server.Hits("/stalled.txt"));
-  EXPECT_GT(traces::DownloadWorkers(), 0);  // they run on after the give-up, for now
+  EXPECT_GE(stop.FewestWorkersAtStop(), 1) << "a check waited while the count saw no worker";
   EXPECT_TRUE(WorkersEnd(kEndMs)) << traces::DownloadWorkers() << " downloads still run";
   EXPECT_TRUE(WaitUntil([&] { return server.OpenConnections() == 0; }, kEndMs))
       << server.OpenConnections() << " connections still open";
-  EXPECT_TRUE(WaitUntil([&] { return ProcessThreads() <= threads; }, kIdleThreadsMs))
-      << ProcessThreads() << " threads after thirty checks, " << threads << " after one";
+
+  const int threads = ProcessThreads();
+  giveUpOnce();
+  EXPECT_TRUE(WorkersEnd(kEndMs)) << traces::DownloadWorkers() << " downloads still run";
+  EXPECT_TRUE(WaitUntil([&] { return server.OpenConnections() == 0; }, kEndMs));
+  EXPECT_LE(ProcessThreads(), threads) << "threads left by a check that has ended";
 }
 
 // A download given up at its deadline whose answer comes later leaves alone what
