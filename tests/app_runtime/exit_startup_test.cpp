@@ -3,6 +3,8 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <string>
+#include <vector>
 
 #include "kvutils/Kvutils_mini.h"
 #include "kvutils/Kvutils_win_mini.h"
@@ -16,7 +18,77 @@ bool HotKeyIsFree(WORD shortcut) {
   return probe.AddHotKey(shortcut) != 0;
 }
 
+// Every top-level window of this thread that is shown while the object lives, however
+// briefly (a window shown and hidden again is no longer visible when asked later):
+// each road to the screen (ShowWindow, SetWindowPos, a window made visible) moves it
+// with the show flag, which a hook on the window procedure calls sees.
+class ShownWindows {
+ public:
+  ShownWindows() {
+    shown_.clear();
+    hook_ = SetWindowsHookExA(WH_CALLWNDPROC, Record, nullptr, GetCurrentThreadId());
+  }
+  ~ShownWindows() {
+    if (hook_ != nullptr) UnhookWindowsHookEx(hook_);
+  }
+  ShownWindows(const ShownWindows&) = delete;
+  ShownWindows& operator=(const ShownWindows&) = delete;
+
+  bool Hooked() const { return hook_ != nullptr; }
+  // In the order shown: the window, and its class and caption when it was shown.
+  struct Shown {
+    HWND window;
+    std::string what;
+  };
+  const std::vector<Shown>& List() const { return shown_; }
+  bool Saw(HWND window) const {
+    for (const Shown& s : shown_) {
+      if (s.window == window) return true;
+    }
+    return false;
+  }
+
+ private:
+  static LRESULT CALLBACK Record(int code, WPARAM wParam, LPARAM lParam) {
+    const auto* call = reinterpret_cast<const CWPSTRUCT*>(lParam);
+    if (code == HC_ACTION && call->message == WM_WINDOWPOSCHANGED &&
+        (reinterpret_cast<const WINDOWPOS*>(call->lParam)->flags & SWP_SHOWWINDOW) &&
+        !(GetWindowLongA(call->hwnd, GWL_STYLE) & WS_CHILD)) {
+      char name[64] = "";
+      GetClassNameA(call->hwnd, name, sizeof name);
+      shown_.push_back({call->hwnd, std::string(name) + " \"" + WindowText(call->hwnd).substr(0, 60) + "\""});
+    }
+    return CallNextHookEx(nullptr, code, wParam, lParam);
+  }
+  static inline std::vector<Shown> shown_;
+  HHOOK hook_ = nullptr;
+};
+
 }  // namespace
+
+// The recorder that the start-up tests rely on sees a window that comes up and goes
+// again, by each road: the quote window popped up and hidden to the tray, and a
+// plain window shown without activation and through SetWindowPos.
+TEST_F(RuntimeTest, ShownWindowsAreRecordedThoughHiddenAgain) {
+  ScanAndApply();
+  HWND plain = CreateWindowExA(WS_EX_TOOLWINDOW, "STATIC", "plain", WS_POPUP, 0, 0, 50, 20, nullptr,
+                               nullptr, nullptr, nullptr);
+  ASSERT_NE(plain, nullptr);
+  ShownWindows shown;
+  ASSERT_TRUE(shown.Hooked());
+  main->ShowPopUp();
+  main->HideToTray();
+  EXPECT_FALSE(IsWindowVisible(main->Handle()));
+  EXPECT_TRUE(shown.Saw(main->Handle()));
+  ShowWindow(plain, SW_SHOWNA);
+  ShowWindow(plain, SW_HIDE);
+  EXPECT_TRUE(shown.Saw(plain));
+  const size_t before = shown.List().size();
+  SetWindowPos(plain, nullptr, 0, 0, 0, 0, SWP_SHOWWINDOW | SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+  ShowWindow(plain, SW_HIDE);
+  EXPECT_EQ(shown.List().size(), before + 1);
+  DestroyWindow(plain);
+}
 
 TEST_F(RuntimeTest, OnlyTheExactExitRequestEndsTheProgram) {
   ScanAndApply();
@@ -422,12 +494,15 @@ TEST_F(RuntimeTest, ExitRequestDuringAStartUpBoxEndsTheStartUp) {
             return MessageBoxA(owner, text.c_str(), caption.c_str(), flags);  // the real box
           };
           Application.SetMainForm(main.get());
+          ShownWindows shown;
           main->DoStartUp();
           std::string faults;
+          if (!shown.Hooked()) faults += "shown windows not recorded\n";
           if (messageBoxes.size() != 1) faults += "boxes: " + std::to_string(messageBoxes.size()) + "\n";
           if (!main->ExitRequested || !Application.Terminated()) faults += "the program goes on\n";
-          if (IsWindowVisible(main->Handle()))
-            faults += "window shown: " + main->RichEditQuote.Text().substr(0, 60) + "\n";
+          for (const auto& s : shown.List()) {
+            if (s.what.rfind("#32770 ", 0) != 0) faults += "window shown: " + s.what + "\n";
+          }
           if (checks) faults += "update check started\n";
           if (!other.Held()) faults += "the other program holds no hotkey\n";
           EndChild(faults);
@@ -461,11 +536,13 @@ TEST_F(RuntimeTest, ExitRequestPostedEarlyEndsTheStartUp) {
         options->EditSoundFile.SetText("missing.wav");
         Application.SetMainForm(main.get());
         PostMessageA(main->Handle(), WM_USER, 98, 99);
+        ShownWindows shown;
         main->DoStartUp();
         std::string faults;
+        if (!shown.Hooked()) faults += "shown windows not recorded\n";
         if (!main->ExitRequested || !Application.Terminated()) faults += "the program goes on\n";
         for (const std::string& text : messageBoxes) faults += "box: " + text + "\n";
-        if (IsWindowVisible(main->Handle())) faults += "window shown\n";
+        for (const auto& s : shown.List()) faults += "window shown: " + s.what + "\n";
         if (!main->QuoteText.empty()) faults += "quote picked: " + main->QuoteText + "\n";
         if (checks) faults += "update check started\n";
         const std::string ini = ReadFileBytes(folder + "Orvane.ini");
