@@ -24,6 +24,10 @@ case $action in
 setup)
   session=$3
   mkdir -p "$root/home"
+  # Wine's sound through ALSA goes to ALSA's null device (set in the tests' own home):
+  # the sound tests have a card to play to on a machine without one, and play nothing
+  # aloud.
+  printf 'pcm.!default {\n  type null\n}\n' >"$root/home/.asoundrc"
   # What an earlier run left (one that never got to its clean-up) goes first.
   end_session
   "$here/xvfb.sh" stop "$root"

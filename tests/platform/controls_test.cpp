@@ -338,7 +338,7 @@ TEST(Controls, TabMovesTheFocusToTheNextTabStop) {
     inside.SetBounds(8, 20, 100, 17);
     form.ShowNoActivate();
     first.SetFocus();
-    if (!first.Focused()) GTEST_SKIP() << "no keyboard focus on this display";
+    ASSERT_TRUE(first.Focused()) << "the button took no focus";
     SendMessageA(first.Handle(), WM_KEYDOWN, VK_TAB, 0);
     EXPECT_TRUE(inside.Focused());
 }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 #include <windows.h>
+#include <mmsystem.h>
 
 #include <cstdint>
 #include <fstream>
@@ -70,11 +71,14 @@ TEST(WavPlayer, UploadTakesTheFileAndKeepsTheOldSoundOnFailure) {
 }
 
 TEST(WavPlayer, PlaybackStopsBeforeItsBufferIsReplaced) {
+  // Only a machine without any audio device cannot play (the tests' Wine has a
+  // silent one: scripts/wine-fixture.sh).
+  if (waveOutGetNumDevs() == 0) GTEST_SKIP() << "no audio device on this machine";
   TacWavPlayer player, other;
   player.WaveSound.Assign(MakeWav(80000));  // ten seconds
   other.WaveSound.Assign(MakeWav(80000));
   player.Play();
-  if (!player.IsPlayingOwnSound()) GTEST_SKIP() << "no sound device in this session";
+  ASSERT_TRUE(player.IsPlayingOwnSound()) << "the sound did not start";
   EXPECT_FALSE(other.IsPlayingOwnSound());
   other.WaveSound.Assign(MakeWav(10));  // not the one playing: no effect on it
   EXPECT_TRUE(player.IsPlayingOwnSound());

@@ -164,7 +164,9 @@ TEST_F(TrayIconTest, DoubleClickFiresTheEvent) {
 }
 
 TEST_F(TrayIconTest, IconComesBackWhenTheTaskbarIsCreated) {
-  if (!tray.IconAdded()) GTEST_SKIP() << "no notification area in this session";
+  // Without a shell (no taskbar window) there is no notification area to add to.
+  if (FindWindowA("Shell_TrayWnd", nullptr) == nullptr) GTEST_SKIP() << "no notification area in this session";
+  ASSERT_TRUE(tray.IconAdded()) << "the notification area took no icon";
   NOTIFYICONDATAA data = {};
   data.cbSize = sizeof(data);
   data.hWnd = tray.Handle();
