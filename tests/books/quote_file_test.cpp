@@ -237,8 +237,11 @@ TEST(QuoteFile, LongLinesKeepTheirCountsInBoundedReads) {
 }
 
 TEST(QuoteFile, LongHeaderLineGivesTheSameMetaDataInEveryMode) {
-  // Longer than a bounded read keeps: the whole line's meta data. Longer than
-  // the header bound: the bound's part of it, in every mode, the full load too.
+  // Longer than a bounded read keeps: the whole line's meta data, in both layouts
+  // (the fortune layout reads the header line again after it rewinds). Longer
+  // than the header bound: the bound's part of it, in every mode, the full load
+  // too; both layouts reach that cut by the same road, and a read of a line of
+  // 16 MiB takes most of a second here, so that case is read in one layout.
   // Every book keeps at most 64 KB of each text (an address that long is dropped,
   // not cut into another address).
   const size_t bound = 16u << 20;
@@ -250,26 +253,32 @@ TEST(QuoteFile, LongHeaderLineGivesTheSameMetaDataInEveryMode) {
     size_t infoSize;
     std::string caption, url;
     std::string keptTitle, keptCaption, keptUrl;
+    bool bothLayouts;
   } cases[] = {
       {"Title", 3 * 1024 * 1024 / 2, "Caption", "http://example.com/", "Title", "Caption",
-       "http://example.com/"},
-      {longTitle, 1000, longTitle, longUrl, longTitle.substr(0, keep), longTitle.substr(0, keep), ""},
-      {"Title", bound + 1024, "Caption", "http://example.com/", "Title", "", ""},
+       "http://example.com/", true},
+      {longTitle, 1000, longTitle, longUrl, longTitle.substr(0, keep), longTitle.substr(0, keep), "",
+       true},
+      {"Title", bound + 1024, "Caption", "http://example.com/", "Title", "", "", false},
   };
   for (const Case& c : cases) {
     const std::string info(c.infoSize, 'i');
     const std::string header = "Orvane|" + c.title + "|" + info + "|" + c.caption + "|" + c.url + "\r\n";
     const std::string keptInfo = info.substr(0, keep);
-    const std::string files[] = {"// c\n" + header + "a\nb\nc\n", header + "a\n%\nb\n%\nc\n"};
+    std::vector<std::string> files = {"// c\n" + header + "a\nb\nc\n"};
+    if (c.bothLayouts) files.push_back(header + "a\n%\nb\n%\nc\n");
     for (const std::string& bytes : files) {
+      // Written once, read in every mode.
+      TempFolder folder;
+      const std::string path = folder.Write("q.txt", bytes);
       struct Mode {
         bool storeText, readAll;
         int count;
       } modes[] = {{false, false, 0}, {false, true, 3}, {true, true, 3}};
       for (const Mode& mode : modes) {
         BookStore store;
-        Read read = ReadAs("q.txt", bytes, mode.storeText, mode.readAll, &store);
-        EXPECT_EQ(read.count, mode.count);
+        store.LoadQuoteFile(path.c_str(), mode.storeText, mode.readAll);
+        EXPECT_EQ(store.quoteCount, mode.count);
         EXPECT_TRUE(store.GetTitle() == c.keptTitle) << store.GetTitle().size();
         EXPECT_TRUE(store.GetInfoText() == keptInfo) << c.infoSize << " " << store.GetInfoText().size();
         EXPECT_TRUE(store.GetLinkCaption() == c.keptCaption) << store.GetLinkCaption().size();
