@@ -20,14 +20,18 @@ add_executable(wine_session WIN32 ${CMAKE_SOURCE_DIR}/tests/support/wine_session
 add_test(NAME wine_setup
   COMMAND ${CMAKE_SOURCE_DIR}/scripts/wine-fixture.sh setup ${ORVANE_WINE_ROOT} $<TARGET_FILE:wine_session>)
 add_test(NAME wine_cleanup COMMAND ${CMAKE_SOURCE_DIR}/scripts/wine-fixture.sh cleanup ${ORVANE_WINE_ROOT})
-set_tests_properties(wine_setup PROPERTIES FIXTURES_SETUP wine TIMEOUT 300)
-set_tests_properties(wine_cleanup PROPERTIES FIXTURES_CLEANUP wine TIMEOUT 60)
+# Time limits: twice the longest a test took in three full runs (ctest -j8) while every
+# core of the machine ran other work (load average 12-17), rounded up to the next 30 s.
+# The figures beside them: alone, and the longest of those runs. The set-up's is for
+# making the prefix, which a fresh build folder does (about 40 s either way).
+set_tests_properties(wine_setup PROPERTIES FIXTURES_SETUP wine TIMEOUT 90)
+set_tests_properties(wine_cleanup PROPERTIES FIXTURES_CLEANUP wine TIMEOUT 30)  # 1 s, 1.4 s
 
-# orvane_add_gtest(name SOURCES ... [LIBS ...] [TIMEOUT seconds])
+# orvane_add_gtest(name SOURCES ... [LIBS ...] TIMEOUT seconds): the time limit as above.
 function(orvane_add_gtest name)
   cmake_parse_arguments(T "" "TIMEOUT" "SOURCES;LIBS" ${ARGN})
   if(NOT T_TIMEOUT)
-    set(T_TIMEOUT 120)
+    message(FATAL_ERROR "${name}: no TIMEOUT (twice its time in a loaded full run)")
   endif()
   add_executable(${name} ${T_SOURCES})
   target_link_libraries(${name} PRIVATE ${T_LIBS} gtest_main gtest)
@@ -40,4 +44,4 @@ endfunction()
 add_test(NAME tinyxml_fixes
   COMMAND ${CMAKE_SOURCE_DIR}/tests/deps/tinyxml_fixes_test.sh ${CMAKE_COMMAND}
           ${TINYXML_SOURCE_DIR} ${TINYXML_PATCHED_DIR} ${CMAKE_BINARY_DIR}/tinyxml-fixes-test)
-set_tests_properties(tinyxml_fixes PROPERTIES TIMEOUT 120)
+set_tests_properties(tinyxml_fixes PROPERTIES TIMEOUT 60)  # 3 s, 20 s
