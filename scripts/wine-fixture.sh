@@ -53,11 +53,13 @@ setup)
     done
     kill "$holder" 2>/dev/null || true
   ' watcher "$here/wine.sh" "$session" "$root" "$PPID" </dev/null >>"$root/session.log" 2>&1 &
+  watcher=$!
   for _ in $(seq 600); do
     [ -e "$root/session.ready" ] && exit 0
+    kill -0 "$watcher" 2>/dev/null || break  # the session program ended
     sleep 0.1
   done
-  echo "the Wine session did not start within 60 s:" >&2
+  echo "the Wine session did not start:" >&2
   cat "$root/session.log" >&2
   end_session
   exit 1
