@@ -110,8 +110,10 @@ HWND WaitingBox() {
 
 }  // namespace
 
-// The dialog's close handler stores the book switches and applies the options; the
-// settings are saved once it is closed, and a hotkey the system refused is named.
+// The dialog's close handler stores the book switches and applies the options, which
+// registers the hotkeys again; the settings are saved once it is closed, and a hotkey that
+// could not be registered is named. While it is open the hotkeys are released, so they can
+// be typed into its editors and never act on it.
 // Asked again while it is open, it comes to the front. A box of the program still
 // waiting for its answer comes to the front instead: the dialog would cover it and
 // take its keys away.
@@ -126,12 +128,16 @@ void TMainForm::PreferencesItemClick(TComponent*) {
     OptionsForm->BringToFront();
     return;
   }
+  UnregisterHotKeys();
   const int result = OptionsForm->ShowModal();
   // Ended by the program's exit: that stored the dialog's choices and saved already.
   if (ExitRequested) return;
   // No result: the loop was ended from outside (the quit message), so the dialog was
-  // never closed; the book switches are kept all the same.
-  if (result == mrNone) OptionsForm->StoreDisabledBooks();
+  // never closed; the book switches are kept all the same, and the hotkeys come back.
+  if (result == mrNone) {
+    OptionsForm->StoreDisabledBooks();
+    RegisterHotKeys();
+  }
   SaveOptions();
   TellRefusedHotKeys();
 }

@@ -13,48 +13,56 @@ void TMainForm::SeedRandom() { Seams().Seed(static_cast<unsigned>(Seams().Now())
 
 namespace {
 
-// A stored shortcut without Ctrl or Alt (a hand-edited or older settings file) would take
-// its key from every program: it is kept in the settings but not registered.
-TShortCut RegistrableHotKey(const THotKey& editor) {
-  const TShortCut shortCut = editor.HotKey();
-  return HotKeyWithCommandKey(shortCut) == shortCut ? shortCut : 0;
+// Why a stored hotkey is not registered, as the user reads it.
+std::string RefusalReason(TShortCut shortCut, bool sameAsPopup) {
+  switch (HotKeyFault(shortCut)) {
+    case hkNoCtrlOrAlt:
+      return "without Ctrl or Alt it would take the key from every program";
+    case hkWindowCommand:
+      return "a window command of every program";
+    case hkClipboardKey:
+      return "a clipboard key of every program";
+    default:
+      return sameAsPopup ? "the same as the Popup Quote hotkey" : "another program already uses it";
+  }
 }
 
-// The message naming each hotkey of the options that the system refused (taken by
-// another program); "" when none was.
+// The message naming each stored hotkey that is not registered, with the reason; "" when
+// both are, or none is set.
 std::string RefusedHotKeysText(int popupId, int pasteId) {
-  const struct {
-    const THotKey& editor;
-    int id;
-    const char* role;
-  } hotKeys[] = {{OptionsForm->HotKeyTrigger, popupId, "Popup Quote"},
-                 {OptionsForm->HotKeyTriggerRandQuote, pasteId, "Rand Quote Paste"}};
+  const TShortCut popup = OptionsForm->HotKeyTrigger.HotKey();
+  const TShortCut paste = OptionsForm->HotKeyTriggerRandQuote.HotKey();
   std::string lines;
   int refused = 0;
-  for (const auto& h : hotKeys) {
-    const TShortCut shortCut = RegistrableHotKey(h.editor);
-    if (!shortCut || h.id) continue;
-    lines += std::string("\n") + h.role + ": " + ShortCutToText(shortCut);
+  auto name = [&](TShortCut shortCut, const char* role, bool sameAsPopup) {
+    lines += std::string("\n") + role + ": " + ShortCutToText(shortCut) + " (" +
+             RefusalReason(shortCut, sameAsPopup) + ")";
     ++refused;
-  }
+  };
+  if (popup && !popupId) name(popup, "Popup Quote", false);
+  if (paste && !pasteId) name(paste, "Rand Quote Paste", paste == popup && popupId != 0);
   if (!refused) return std::string();
   const bool one = refused == 1;
-  return std::string(one ? "This hotkey" : "These hotkeys") +
-         " could not be registered: another program, or Orvane's other hotkey, already uses " +
-         (one ? "it" : "them") + ". Pressing " + (one ? "it" : "them") + " does nothing in Orvane.\n" +
-         lines + "\n\nChoose " + (one ? "another" : "others") +
-         " in Preferences (General Options, Hotkeys).";
+  return std::string(one ? "This hotkey" : "These hotkeys") + " could not be registered. Pressing " +
+         (one ? "it" : "them") + " does nothing in Orvane.\n" + lines + "\n\nChoose " +
+         (one ? "another" : "others") + " in Preferences (General Options, Hotkeys).";
 }
 
 }  // namespace
 
 void TMainForm::RegisterHotKeys() {
   UnregisterHotKeys();
-  PopupHotKeyId = HotKeyManager.AddHotKey(RegistrableHotKey(OptionsForm->HotKeyTrigger)) & 0xFFFF;
-  PasteHotKeyId = HotKeyManager.AddHotKey(RegistrableHotKey(OptionsForm->HotKeyTriggerRandQuote)) & 0xFFFF;
+  // A hotkey that cannot serve (HotKeyFault) stays stored but is refused, and named.
+  PopupHotKeyId = HotKeyManager.AddHotKey(OptionsForm->HotKeyTrigger.HotKey()) & 0xFFFF;
+  PasteHotKeyId = HotKeyManager.AddHotKey(OptionsForm->HotKeyTriggerRandQuote.HotKey()) & 0xFFFF;
 }
 
-void TMainForm::UnregisterHotKeys() { HotKeyManager.ClearHotKeys(); }
+// A press still in the queue finds no id of ours.
+void TMainForm::UnregisterHotKeys() {
+  HotKeyManager.ClearHotKeys();
+  PopupHotKeyId = 0;
+  PasteHotKeyId = 0;
+}
 
 void TMainForm::TellRefusedHotKeys() {
   // Nothing may wait for the user once the program is ending, or asked to end by a

@@ -364,6 +364,7 @@ private:
 
 // Edit for an unsigned 32-bit number in decimal. Typing refuses anything but digits and any
 // value above MaxValue (0 = no maximum); a larger value set by code is clamped to MaxValue.
+// Emptied, it holds the value it had when the user entered it, and shows it again on leaving.
 class TacNumberEdit : public TWinControl {
 public:
     TacNumberEdit(TWinControl* parent, const std::string& name);
@@ -383,6 +384,7 @@ protected:
 
 private:
     std::uint32_t value_ = 0;
+    std::uint32_t entryValue_ = 0;  // the value when the focus came in
     std::uint32_t maxValue_ = 0;
     bool settingText_ = false;
 };
@@ -463,31 +465,39 @@ TShortCut HotKeyValueToShortCut(WORD value);
 // The shortcut a hotkey editor takes for one typed, by the standard control's rules: a key
 // without Ctrl or Alt (bare, or with Shift) becomes Alt+key.
 TShortCut HotKeyWithCommandKey(TShortCut shortCut);
+// What a hotkey editor holding `held` holds once `typed` (a key, with the modifiers held
+// as it went down) is typed into it: Backspace, Delete or Space without Ctrl or Alt clear
+// it (0, "None"); a key without Ctrl or Alt becomes Alt+key; a window command, a clipboard
+// key, Enter, Esc or Tab, or a shortcut that cannot be a hotkey (HotKeyFault) leave it as
+// it was.
+TShortCut HotKeyAfterTyping(TShortCut held, TShortCut typed);
 // The shortcut as the user reads it, modifiers in the editor's order: "Ctrl+Shift+Alt+W";
 // "" for none.
 std::string ShortCutToText(TShortCut shortCut);
 // RegisterHotKey modifiers and key of a shortcut word: see HotKeyManager.h.
 
-// Hotkey editor ("msctls_hotkey32"). A key typed without Ctrl or Alt becomes Alt+key;
-// Backspace or Delete alone clear it (0, shown as "None"); modifiers alone, or an editor
-// emptied by any other key, change nothing, and the editor left without a whole shortcut
-// shows its value again. Ctrl+Tab is left to the dialog.
+// Hotkey editor ("msctls_hotkey32"). Each key typed is taken by HotKeyAfterTyping, and the
+// editor shows what it holds once the keys are let go: modifiers alone change nothing.
+// A window command typed here does its work (Alt+F4 closes the dialog); Ctrl+Tab is left
+// to the dialog.
 class THotKey : public TWinControl {
 public:
     THotKey(TWinControl* parent, const std::string& name);
     TShortCut HotKey() const { return hotKey_; }
+    // Keeps the key and Shift, Ctrl and Alt; a word without a key is 0.
     void SetHotKey(TShortCut hotKey);
     TNotifyEvent OnChange;
 
 protected:
     HWND CreateWindowHandle(HWND parentWindow) override;
     void PushValues() override;
-    void CommandNotify(WORD code) override;
     // With Ctrl or Alt held every key is part of the shortcut being typed.
     LRESULT ControlWndProc(UINT msg, WPARAM wParam, LPARAM lParam) override;
 
 private:
+    void Show();
     TShortCut hotKey_ = 0;
+    bool passOn_ = false;  // the last key typed was a window command, left to the system
 };
 
 // Drop-down list ("COMBOBOX" CBS_DROPDOWNLIST): no typing. OnChange on user choice only.

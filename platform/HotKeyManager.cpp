@@ -31,6 +31,31 @@ WORD HotKeyToShortcut(UINT modifiers, UINT virtualKey) {
   return shortcut;
 }
 
+THotKeyFault HotKeyFault(WORD shortcut) {
+  const UINT key = HotKeyShortcutToVirtualKey(shortcut);
+  const WORD mods = shortcut & (kShortcutShift | kShortcutCtrl | kShortcutAlt);
+  if (key == 0) return hkNoKey;
+  // The clipboard keys come first: Shift+Insert and Shift+Delete have no Ctrl or Alt
+  // either, but what they take away is the paste and the cut.
+  const struct {
+    WORD mods;
+    UINT key;
+    THotKeyFault fault;
+  } taken[] = {
+      {kShortcutAlt, VK_F4, hkWindowCommand},      {kShortcutAlt, VK_TAB, hkWindowCommand},
+      {kShortcutAlt | kShortcutShift, VK_TAB, hkWindowCommand},
+      {kShortcutAlt, VK_ESCAPE, hkWindowCommand},  {kShortcutCtrl, VK_ESCAPE, hkWindowCommand},
+      {kShortcutAlt, VK_SPACE, hkWindowCommand},   {kShortcutCtrl, VK_F4, hkWindowCommand},
+      {kShortcutCtrl, 'C', hkClipboardKey},        {kShortcutCtrl, 'X', hkClipboardKey},
+      {kShortcutCtrl, 'V', hkClipboardKey},        {kShortcutCtrl, VK_INSERT, hkClipboardKey},
+      {kShortcutShift, VK_INSERT, hkClipboardKey}, {kShortcutShift, VK_DELETE, hkClipboardKey},
+  };
+  for (const auto& t : taken)
+    if (t.mods == mods && t.key == key) return t.fault;
+  if (!(mods & (kShortcutCtrl | kShortcutAlt))) return hkNoCtrlOrAlt;
+  return hkUsable;
+}
+
 THotKeyManager::~THotKeyManager() {
   ClearHotKeys();
   if (hwnd_) {
@@ -68,8 +93,9 @@ WORD THotKeyManager::NextFreeId() {
 }
 
 WORD THotKeyManager::AddHotKey(WORD shortcut) {
-  UINT key = HotKeyShortcutToVirtualKey(shortcut);
-  if (key == 0 || !EnsureWindow()) return 0;
+  // Decided here, not by the system, which would take every one of them.
+  if (HotKeyFault(shortcut) != hkUsable || !EnsureWindow()) return 0;
+  const UINT key = HotKeyShortcutToVirtualKey(shortcut);
   WORD id = NextFreeId();
   if (id == 0) return 0;
   if (!RegisterHotKey(hwnd_, id, HotKeyShortcutToModifiers(shortcut), key)) return 0;

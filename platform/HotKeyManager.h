@@ -18,6 +18,17 @@ UINT HotKeyShortcutToVirtualKey(WORD shortcut);
 // Shortcut word from MOD_* flags (other flags ignored) and a virtual-key code.
 WORD HotKeyToShortcut(UINT modifiers, UINT virtualKey);
 
+// Why a shortcut word cannot serve as a global hotkey. Windows itself would register
+// most of these, and the key would then do nothing else in any program.
+enum THotKeyFault {
+  hkUsable,
+  hkNoKey,          // modifiers alone (or nothing)
+  hkNoCtrlOrAlt,    // a bare key or Shift+key
+  hkWindowCommand,  // Alt+F4, Alt+Tab, Alt+Shift+Tab, Alt+Esc, Ctrl+Esc, Alt+Space, Ctrl+F4
+  hkClipboardKey,   // Ctrl+C, Ctrl+X, Ctrl+V, Ctrl+Insert, Shift+Insert, Shift+Delete
+};
+THotKeyFault HotKeyFault(WORD shortcut);
+
 class THotKeyManager {
 public:
   THotKeyManager() = default;
@@ -25,8 +36,8 @@ public:
   THotKeyManager(const THotKeyManager&) = delete;
   THotKeyManager& operator=(const THotKeyManager&) = delete;
 
-  // Registers the hotkey system-wide. Returns its id (never 0), or 0 when the
-  // system refuses it (taken by another program, or no key in the word).
+  // Registers the hotkey system-wide. Returns its id (never 0), or 0 when it has a
+  // fault (HotKeyFault) or the system refuses it (taken by another program).
   WORD AddHotKey(WORD shortcut);
   // Unregisters every hotkey this manager registered.
   void ClearHotKeys();

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdint>
 #include "platform/Forms.h"
+#include "platform/HotKeyManager.h"
 
 namespace {
 
@@ -240,8 +241,21 @@ void TacNumberEdit::PushValues() { SetValue(value_); }
 
 void TacNumberEdit::CommandNotify(WORD code) {
     if (code != EN_CHANGE || settingText_) return;
+    const std::string text = WindowText(hwnd_);
+    if (text.empty()) {
+        // Emptied while being edited: the value it had when the user came in, shown again
+        // when the user leaves. Emptied otherwise: the value it holds, at once.
+        const bool editing = GetFocus() == hwnd_;
+        const std::uint32_t v = editing ? entryValue_ : value_;
+        if (!editing) SetValue(v);
+        if (v != value_) {
+            value_ = v;
+            if (OnChange) OnChange(this);
+        }
+        return;
+    }
     std::uint32_t v = 0;
-    if (AcceptsText(WindowText(hwnd_), &v)) {
+    if (AcceptsText(text, &v)) {
         value_ = v;
         if (OnChange) OnChange(this);
     } else {
@@ -252,6 +266,8 @@ void TacNumberEdit::CommandNotify(WORD code) {
 }
 
 LRESULT TacNumberEdit::ControlWndProc(UINT msg, WPARAM wParam, LPARAM lParam) {
+    if (msg == WM_SETFOCUS) entryValue_ = value_;
+    if (msg == WM_KILLFOCUS && hwnd_ && GetWindowTextLengthA(hwnd_) == 0) SetValue(value_);
     if (msg == WM_CHAR && wParam >= 32 && (wParam < '0' || wParam > '9')) {
         char key = static_cast<char>(wParam);
         DoKeyPress(key);
@@ -451,11 +467,50 @@ LRESULT TRadioGroup::ControlWndProc(UINT msg, WPARAM wParam, LPARAM lParam) {
 
 // ---- THotKey
 
+namespace {
+
+// Keys whose name is the extended one: the navigation block, not the keypad's.
+bool IsExtendedKey(UINT vk) {
+    switch (vk) {
+    case VK_PRIOR: case VK_NEXT: case VK_END: case VK_HOME: case VK_LEFT: case VK_UP:
+    case VK_RIGHT: case VK_DOWN: case VK_INSERT: case VK_DELETE: case VK_DIVIDE: case VK_NUMLOCK:
+    case VK_SNAPSHOT: case VK_APPS: case VK_CANCEL:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// Keys that are held with another, not typed: the editor shows them as a shortcut in
+// the making. The Windows keys have no place in a shortcut word.
+bool IsModifierKey(WPARAM vk) {
+    switch (vk) {
+    case VK_SHIFT: case VK_CONTROL: case VK_MENU: case VK_LSHIFT: case VK_RSHIFT:
+    case VK_LCONTROL: case VK_RCONTROL: case VK_LMENU: case VK_RMENU: case VK_LWIN: case VK_RWIN:
+        return true;
+    default:
+        return false;
+    }
+}
+
+TShortCut HeldModifiers() {
+    TShortCut mods = 0;
+    if (GetKeyState(VK_SHIFT) < 0) mods |= scShift;
+    if (GetKeyState(VK_CONTROL) < 0) mods |= scCtrl;
+    if (GetKeyState(VK_MENU) < 0) mods |= scAlt;
+    return mods;
+}
+
+}  // namespace
+
 WORD ShortCutToHotKeyValue(TShortCut sc) {
+    if (!(sc & 0xFF)) return 0;
     WORD mods = 0;
     if (sc & scShift) mods |= HOTKEYF_SHIFT;
     if (sc & scCtrl) mods |= HOTKEYF_CONTROL;
     if (sc & scAlt) mods |= HOTKEYF_ALT;
+    // The control names the key by its scan code: the flag picks Left over the keypad's 4.
+    if (IsExtendedKey(sc & 0xFF)) mods |= HOTKEYF_EXT;
     return static_cast<WORD>((sc & 0xFF) | (mods << 8));
 }
 
@@ -478,6 +533,26 @@ TShortCut HotKeyWithCommandKey(TShortCut shortCut) {
     return static_cast<TShortCut>((shortCut & 0xFF) | scAlt);
 }
 
+TShortCut HotKeyAfterTyping(TShortCut held, TShortCut typed) {
+    const UINT key = typed & 0xFF;
+    const bool command = (typed & (scCtrl | scAlt)) != 0;
+    const THotKeyFault typedFault = HotKeyFault(typed);
+    // Ctrl+C, Shift+Delete and the window commands are the user's reflexes, not a choice.
+    if (typedFault == hkWindowCommand || typedFault == hkClipboardKey) return held;
+    switch (key) {
+    case VK_BACK: case VK_DELETE: case VK_SPACE:
+        if (!command) return 0;  // "None"
+        break;
+    case VK_RETURN: case VK_ESCAPE: case VK_TAB:  // the dialog's keys, never a hotkey's
+    case VK_PACKET: case VK_PROCESSKEY:           // typed text, not a key
+        return held;
+    default:
+        break;
+    }
+    const TShortCut ruled = HotKeyWithCommandKey(typed);
+    return HotKeyFault(ruled) == hkUsable ? ruled : held;
+}
+
 std::string ShortCutToText(TShortCut shortCut) {
     const UINT vk = shortCut & 0xFF;
     if (!vk) return std::string();
@@ -486,23 +561,21 @@ std::string ShortCutToText(TShortCut shortCut) {
     if (shortCut & scShift) text += "Shift+";
     if (shortCut & scAlt) text += "Alt+";
     if ((vk >= '0' && vk <= '9') || (vk >= 'A' && vk <= 'Z')) return text + static_cast<char>(vk);
-    // The keyboard's own name; the navigation keys are the extended ones, not the keypad's.
     LONG scan = static_cast<LONG>(MapVirtualKeyA(vk, MAPVK_VK_TO_VSC)) << 16;
-    switch (vk) {
-    case VK_PRIOR: case VK_NEXT: case VK_END: case VK_HOME: case VK_LEFT: case VK_UP:
-    case VK_RIGHT: case VK_DOWN: case VK_INSERT: case VK_DELETE: case VK_DIVIDE: case VK_NUMLOCK:
-        scan |= 1L << 24;
-        break;
-    default:
-        break;
-    }
+    if (IsExtendedKey(vk)) scan |= 1L << 24;
     char name[64] = "";
     if (scan && GetKeyNameTextA(scan, name, sizeof name) > 0) return text + name;
     return text + "key " + std::to_string(vk);
 }
 
 void THotKey::SetHotKey(TShortCut hotKey) {
-    hotKey_ = hotKey;
+    // Only the key and Shift, Ctrl and Alt are a shortcut; modifiers alone are none.
+    hotKey &= static_cast<TShortCut>(0xFF | scShift | scCtrl | scAlt);
+    hotKey_ = (hotKey & 0xFF) ? hotKey : 0;
+    Show();
+}
+
+void THotKey::Show() {
     if (hwnd_) SendMessageA(hwnd_, HKM_SETHOTKEY, ShortCutToHotKeyValue(hotKey_), 0);
 }
 
@@ -510,50 +583,54 @@ HWND THotKey::CreateWindowHandle(HWND parentWindow) {
     return CreateChild(parentWindow, HOTKEY_CLASSA, 0, WS_EX_CLIENTEDGE, "");
 }
 
-void THotKey::PushValues() {
-    // A bare key or Shift+key would take that key from every program: it becomes Alt+key.
-    SendMessageA(hwnd_, HKM_SETRULES, HKCOMB_NONE | HKCOMB_S, MAKELPARAM(HOTKEYF_ALT, 0));
-    SetHotKey(hotKey_);
-}
+void THotKey::PushValues() { Show(); }
 
 LRESULT THotKey::ControlWndProc(UINT msg, WPARAM wParam, LPARAM lParam) {
-    // Backspace, Delete and Space empty the system's control ("None"), with Shift too:
-    // what it shows then is the value. With Ctrl or Alt they are typed as a shortcut.
-    const bool clearing =
-        msg == WM_KEYDOWN && (wParam == VK_BACK || wParam == VK_DELETE || wParam == VK_SPACE);
+    const bool keyDown = msg == WM_KEYDOWN || msg == WM_SYSKEYDOWN;
+    if (keyDown && !IsModifierKey(wParam) && hwnd_) {
+        // The form's key events and the dialog's keys first (a key sent past the loop).
+        if (KeyDownMessage(msg, wParam, lParam)) return 0;
+        // The editor decides what a key makes of its shortcut, not the system's control:
+        // what it shows then is what it holds.
+        const TShortCut typed = static_cast<TShortCut>(HeldModifiers() | (wParam & 0xFF));
+        // A window command does what it does everywhere (Alt+F4 closes the dialog).
+        // Its keys may never come back here (a menu's loop takes them): the editor shows
+        // what it holds at once.
+        passOn_ = HotKeyFault(typed) == hkWindowCommand;
+        if (passOn_) {
+            Show();
+            return ::DefWindowProcA(hwnd_, msg, wParam, lParam);
+        }
+        const TShortCut taken = HotKeyAfterTyping(hotKey_, typed);
+        const bool changed = taken != hotKey_;
+        hotKey_ = taken;
+        Show();
+        if (changed && OnChange) OnChange(this);
+        return 0;
+    }
+    // The character of a key the editor took is no access key nor menu key; Alt+Space's
+    // opens the window menu.
+    if (msg == WM_SYSCHAR) return passOn_ ? ::DefWindowProcA(hwnd_, msg, wParam, lParam) : 0;
     LRESULT r = TWinControl::ControlWndProc(msg, wParam, lParam);
     // Tab is never part of a shortcut: Ctrl+Tab stays the dialog's, to turn the page.
     if (msg == WM_GETDLGCODE && wParam != VK_TAB &&
         (GetKeyState(VK_CONTROL) < 0 || GetKeyState(VK_MENU) < 0))
         r |= DLGC_WANTALLKEYS;
-    if (clearing && hwnd_ && SendMessageA(hwnd_, HKM_GETHOTKEY, 0, 0) == 0 && hotKey_) {
-        hotKey_ = 0;
-        if (OnChange) OnChange(this);
-    }
+    // Once the keys are let go, the system's control shows what the editor holds again: it
+    // drops its shortcut as a modifier goes down, and shows "None" when it comes up.
+    if ((msg == WM_KEYUP || msg == WM_SYSKEYUP) && hwnd_ && !HeldModifiers() &&
+        SendMessageA(hwnd_, HKM_GETHOTKEY, 0, 0) != ShortCutToHotKeyValue(hotKey_))
+        Show();
     if (msg == WM_KILLFOCUS && hwnd_) {
         // The release of a modifier that left with the focus (Shift+Tab, Ctrl+Tab) goes to
         // the next control: the system's control would count it as held, and add it to
         // the next key typed here.
         const LPARAM release = static_cast<LPARAM>(0xC0000001u);  // transition and previous state: up
         for (WPARAM vk : {VK_SHIFT, VK_CONTROL, VK_MENU}) DefaultWndProc(WM_KEYUP, vk, release);
-        // Left with only a modifier shown, or emptied: it shows the shortcut it holds again.
-        if (SendMessageA(hwnd_, HKM_GETHOTKEY, 0, 0) != ShortCutToHotKeyValue(hotKey_)) SetHotKey(hotKey_);
+        // Left with only a modifier shown: it shows the shortcut it holds again.
+        if (SendMessageA(hwnd_, HKM_GETHOTKEY, 0, 0) != ShortCutToHotKeyValue(hotKey_)) Show();
     }
     return r;
-}
-
-void THotKey::CommandNotify(WORD code) {
-    if (code != EN_CHANGE) return;
-    const TShortCut typed =
-        HotKeyValueToShortCut(static_cast<WORD>(SendMessageA(hwnd_, HKM_GETHOTKEY, 0, 0)));
-    // Modifiers alone are a shortcut still being typed, and an editor emptied by a key
-    // on its way through (the release of Shift+Tab's Shift) keeps its shortcut.
-    if (!typed) return;
-    const TShortCut ruled = HotKeyWithCommandKey(typed);
-    if (ruled != typed) SendMessageA(hwnd_, HKM_SETHOTKEY, ShortCutToHotKeyValue(ruled), 0);
-    if (ruled == hotKey_) return;
-    hotKey_ = ruled;
-    if (OnChange) OnChange(this);
 }
 
 // ---- TComboBox

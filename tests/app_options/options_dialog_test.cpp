@@ -976,7 +976,7 @@ TEST_F(OptionsDialog, HotKeyEditorGivesAPlainKeyAlt) {
       {'A', scAlt | 'A'},
       {scShift | 'B', scAlt | 'B'},
       {VK_F5, scAlt | VK_F5},
-      {scCtrl | 'C', scCtrl | 'C'},
+      {scCtrl | 'Q', scCtrl | 'Q'},
       {scCtrl | scShift | 'D', scCtrl | scShift | 'D'},
   };
   THotKey& editor = F().HotKeyTrigger;
@@ -1172,6 +1172,99 @@ TEST_F(OptionsDialog, KeysThatEmptyTheEditorClearTheHotKey) {
     if (free) UnregisterHotKey(nullptr, 0x7000);
     EXPECT_TRUE(free);
   }
+  MainForm->UnregisterHotKeys();
+}
+
+namespace {
+
+// Closes a menu that a key opened (Alt+Space, the window menu) from its own loop.
+void CALLBACK EndOpenMenu(HWND, UINT, UINT_PTR, DWORD) {
+  if (FindWindowA("#32768", nullptr)) EndMenu();
+}
+
+// Whether a combination is free for another program: not registered by anyone.
+bool FreeForOthers(TShortCut shortCut) {
+  const BOOL free = RegisterHotKey(nullptr, 0x7000, HotKeyShortcutToModifiers(shortCut), shortCut & 0xFF);
+  if (free) UnregisterHotKey(nullptr, 0x7000);
+  return free != FALSE;
+}
+
+}  // namespace
+
+// Every kind of key a user can type, bare and with Shift, Ctrl, Alt and Ctrl+Alt, typed for
+// real into the pop-up editor of the real dialog, which is then closed with OK (or closed
+// by the key itself: Enter, Esc, Alt+F4). Once the keys are let go, the editor shows what
+// it holds; OK stores exactly that and registers it, and what it registers is held for
+// real. A key without Ctrl or Alt becomes Alt+key; Backspace, Delete and Space without
+// them clear it; a window command, a clipboard key, or Enter, Esc and Tab leave it as it was.
+TEST_F(OptionsDialog, EveryKeyTypedIsShownStoredAndRegisteredAlike) {
+  const TShortCut before = scCtrl | scAlt | scShift | VK_F11;
+  const TShortCut kept = 1;  // in the table: the editor keeps `before`
+  const TShortCut C = scCtrl, A = scAlt, CA = scCtrl | scAlt;
+  const WORD mods[] = {0, scShift, scCtrl, scAlt, scCtrl | scAlt};
+  const struct {
+    WORD key;
+    TShortCut expect[5];  // bare, Shift, Ctrl, Alt, Ctrl+Alt
+  } rows[] = {
+      {'W', {A | 'W', A | 'W', C | 'W', A | 'W', CA | 'W'}},
+      {'C', {A | 'C', A | 'C', kept, A | 'C', CA | 'C'}},
+      {'V', {A | 'V', A | 'V', kept, A | 'V', CA | 'V'}},
+      {'7', {A | '7', A | '7', C | '7', A | '7', CA | '7'}},
+      {VK_F5, {A | VK_F5, A | VK_F5, C | VK_F5, A | VK_F5, CA | VK_F5}},
+      {VK_F4, {kept, kept, kept, kept, CA | VK_F4}},
+      {VK_F10, {A | VK_F10, A | VK_F10, C | VK_F10, A | VK_F10, CA | VK_F10}},
+      {VK_BACK, {0, 0, C | VK_BACK, A | VK_BACK, CA | VK_BACK}},
+      {VK_DELETE, {0, kept, C | VK_DELETE, A | VK_DELETE, CA | VK_DELETE}},
+      {VK_SPACE, {0, 0, C | VK_SPACE, kept, CA | VK_SPACE}},
+      {VK_INSERT, {A | VK_INSERT, kept, kept, A | VK_INSERT, CA | VK_INSERT}},
+      {VK_RETURN, {kept, kept, kept, kept, kept}},
+      {VK_ESCAPE, {kept, kept, kept, kept, kept}},
+      {VK_TAB, {kept, kept, kept, kept, kept}},
+      {VK_LEFT, {A | VK_LEFT, A | VK_LEFT, C | VK_LEFT, A | VK_LEFT, CA | VK_LEFT}},
+      {VK_NUMPAD5, {A | VK_NUMPAD5, A | VK_NUMPAD5, C | VK_NUMPAD5, A | VK_NUMPAD5, CA | VK_NUMPAD5}},
+      {VK_DIVIDE, {A | VK_DIVIDE, A | VK_DIVIDE, C | VK_DIVIDE, A | VK_DIVIDE, CA | VK_DIVIDE}},
+  };
+  TOptionsForm& f = F();
+  THotKey& editor = f.HotKeyTrigger;
+  const UINT_PTR menuCloser = SetTimer(nullptr, 0, 100, &EndOpenMenu);
+  std::vector<std::string> faults;
+  for (const auto& row : rows) {
+    for (size_t m = 0; m < std::size(mods); ++m) {
+      const WORD typed = static_cast<WORD>(mods[m] | row.key);
+      const TShortCut expected = row.expect[m] == kept ? before : row.expect[m];
+      const std::string name = ShortCutToText(typed);
+      editor.SetHotKey(before);
+      bool typedIn = false;
+      LRESULT shown = -1;
+      TShortCut held = 0;
+      RunPreferences([&] {
+        f.PageControl.SetActivePage(&f.TabSheetGeneralOptions);
+        if (apptest::FrontWithFocus(f.Handle(), editor.Handle()) &&
+            apptest::TypeKeys(typed, [&] { return f.ModalResult() != 0; })) {
+          typedIn = true;
+          shown = SendMessageA(editor.Handle(), HKM_GETHOTKEY, 0, 0);
+          held = editor.HotKey();
+        }
+        if (f.ModalResult() == 0) PostMessageA(f.ButtonOk.Handle(), BM_CLICK, 0, 0);
+      });
+      const TShortCut stored = editor.HotKey();
+      const bool registered = MainForm->PopupHotKeyId != 0;
+      const std::string ini = ReadFileBytes(program_ + "Orvane.ini");
+      std::string fault;
+      if (!typedIn) fault = "not typed";
+      else if (shown != ShortCutToHotKeyValue(held)) fault = "shows " + std::to_string(shown) + ", holds " + std::to_string(held);
+      else if (stored != expected) fault = "stores " + ShortCutToText(stored) + ", expected " + ShortCutToText(expected);
+      else if (held != stored) fault = "held " + std::to_string(held) + " before OK";
+      else if (SendMessageA(editor.Handle(), HKM_GETHOTKEY, 0, 0) != ShortCutToHotKeyValue(stored)) fault = "shows another after OK";
+      else if (ini.find("HotKeyTrigger.HotKey=" + std::to_string(stored) + "\r\n") == std::string::npos) fault = "saved another";
+      else if (registered != (stored != 0)) fault = registered ? "registered" : "not registered";
+      else if (stored && FreeForOthers(stored)) fault = "not held for real";
+      if (!fault.empty()) faults.push_back(name + " (" + std::to_string(typed) + "): " + fault);
+    }
+  }
+  KillTimer(nullptr, menuCloser);
+  EXPECT_EQ(faults, std::vector<std::string>{});
+  editor.SetHotKey(0);
   MainForm->UnregisterHotKeys();
 }
 

@@ -129,6 +129,15 @@ inline void PressShortcut(WORD shortcut) {
     // With its scan code, as a keyboard sends it: some controls read the key from it.
     in.ki.wScan = static_cast<WORD>(MapVirtualKeyA(in.ki.wVk, MAPVK_VK_TO_VSC));
     in.ki.dwFlags = up ? KEYEVENTF_KEYUP : 0;
+    // The navigation block and the keypad's divide are extended keys, not the keypad's.
+    switch (in.ki.wVk) {
+      case VK_PRIOR: case VK_NEXT: case VK_END: case VK_HOME: case VK_LEFT: case VK_UP:
+      case VK_RIGHT: case VK_DOWN: case VK_INSERT: case VK_DELETE: case VK_DIVIDE:
+        in.ki.dwFlags |= KEYEVENTF_EXTENDEDKEY;
+        break;
+      default:
+        break;
+    }
     inputs.push_back(in);
   }
   SendInput(static_cast<UINT>(inputs.size()), inputs.data(), sizeof(INPUT));
