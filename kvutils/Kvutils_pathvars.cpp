@@ -3,6 +3,7 @@
 #include <windows.h>
 #include <shlobj.h>
 
+#include <cstring>
 #include <vector>
 
 #include "kvutils/Kvutils.h"
@@ -140,19 +141,8 @@ bool KV_LaunchFileReplace_Folders(std::string& text) {
 
 std::string KV_LaunchFileReplaceEnvVars(const char* text) {
   if (text == nullptr) return std::string();
-  std::string result = text;
-  if (result.find('%') == std::string::npos) return result;
-  // Sized from what the system reports: an expansion is never cut short.
-  std::vector<char> buffer(4095, '\0');
-  DWORD needed = ExpandEnvironmentStringsA(text, buffer.data(), static_cast<DWORD>(buffer.size()));
-  if (needed > buffer.size()) {
-    buffer.assign(static_cast<size_t>(needed) + 1, '\0');
-    needed = ExpandEnvironmentStringsA(text, buffer.data(), static_cast<DWORD>(buffer.size()));
-  }
-  if (needed > 0 && needed <= buffer.size()) {
-    buffer.back() = '\0';
-    result = buffer.data();
-  }
+  if (std::strchr(text, '%') == nullptr) return text;
+  std::string result = KV_ExpandEnvironmentVariables(text);
   KV_LaunchFileReplace_Folders(result);
   return result;
 }

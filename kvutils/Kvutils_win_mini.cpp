@@ -123,3 +123,17 @@ bool KV_ExeDirectoryUsable() {
   std::string ansi;
   return KV_AnsiPathOf(g_wideModuleFileName(), ansi);
 }
+
+std::string KV_ExpandEnvironmentVariables(const std::string& text) {
+  if (text.find('%') == std::string::npos) return text;
+  // Sized from what the system reports: an expansion is never cut short.
+  std::vector<char> buffer(4095, '\0');
+  DWORD needed = ExpandEnvironmentStringsA(text.c_str(), buffer.data(), static_cast<DWORD>(buffer.size()));
+  if (needed > buffer.size()) {
+    buffer.assign(static_cast<size_t>(needed) + 1, '\0');
+    needed = ExpandEnvironmentStringsA(text.c_str(), buffer.data(), static_cast<DWORD>(buffer.size()));
+  }
+  if (needed == 0 || needed > buffer.size()) return text;
+  buffer.back() = '\0';
+  return buffer.data();
+}

@@ -33,6 +33,10 @@ std::wstring KV_WideFromAnsi(const std::string& text);
 // short (8.3) form. False when neither has; `ansi` is then as KV_ToAnsiExact left it.
 bool KV_AnsiPathOf(const std::wstring& path, std::string& ansi);
 
+// The text with its %NAME% environment variables expanded as the system expands them
+// (an unknown one stays as written); the text itself when it cannot be.
+std::string KV_ExpandEnvironmentVariables(const std::string& text);
+
 // What makes a file or folder the same one whatever path leads to it (a short
 // name, a junction or a symbolic link included): its volume and its file index there.
 struct KV_FileIdentity {

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <vector>
 
+#include "kvutils/Kvutils_mini.h"
 #include "kvutils/Kvutils_win_mini.h"
 
 const char* const TacAppAutoRun::RunKey = "Software\\Microsoft\\Windows\\CurrentVersion\\Run";
@@ -16,18 +17,28 @@ namespace {
 // given by its short form.
 std::string RunningExePath() { return KV_GetExeFileName(); }
 
-// The program a Run value's command line starts: the quoted path, or the text before
-// the switch.
-std::string ProgramOfCommandLine(const std::string& command) {
+// The program a Run value's command line starts, found as the start-up finds it: blanks
+// around it trimmed; the path between the quotes when it is quoted, otherwise the words
+// before the first switch (a word that begins with '/' or '-' and holds no backslash,
+// "/autorun" in any case among them), the blanks between them kept.
+std::string ProgramOfCommandLine(std::string command) {
+  KV_Trim(command);
   if (!command.empty() && command[0] == '"') {
-    size_t end = command.find('"', 1);
+    const size_t end = command.find('"', 1);
     return command.substr(1, end == std::string::npos ? std::string::npos : end - 1);
   }
-  std::string path = command;
-  const std::string tail = std::string(" ") + TacAppAutoRun::Switch;
-  if (path.size() >= tail.size() && path.compare(path.size() - tail.size(), tail.size(), tail) == 0)
-    path.resize(path.size() - tail.size());
-  while (!path.empty() && (path.back() == ' ' || path.back() == '\t')) path.pop_back();
+  size_t cut = command.size();
+  for (size_t at = 0; at < command.size(); ++at) {
+    const bool wordStart = at > 0 && (command[at - 1] == ' ' || command[at - 1] == '\t');
+    if (!wordStart || (command[at] != '/' && command[at] != '-')) continue;
+    const size_t wordEnd = command.find_first_of(" \t", at);
+    if (command.substr(at, wordEnd - at).find('\\') == std::string::npos) {
+      cut = at;
+      break;
+    }
+  }
+  std::string path = command.substr(0, cut);
+  KV_Trim(path);
   return path;
 }
 
@@ -53,7 +64,9 @@ std::string TacAppAutoRun::CommandLine() const { return "\"" + ProgramPath() + "
 
 namespace {
 
-// Whether the Run value `name` exists; its text, when it is text, to *command.
+// Whether the Run value `name` exists; its text, when it is text, to *command (with
+// its environment variables expanded when it is stored to be expanded, as installers
+// write it).
 bool ReadRunValue(const std::string& name, std::string* command) {
   HKEY key;
   if (RegOpenKeyExA(HKEY_CURRENT_USER, TacAppAutoRun::RunKey, 0, KEY_QUERY_VALUE, &key) != ERROR_SUCCESS) {
@@ -65,7 +78,7 @@ bool ReadRunValue(const std::string& name, std::string* command) {
     std::vector<char> bytes(size + 1, '\0');  // the stored text need not end in a null
     if (RegQueryValueExA(key, name.c_str(), nullptr, nullptr, reinterpret_cast<BYTE*>(bytes.data()),
                          &size) == ERROR_SUCCESS)
-      *command = bytes.data();
+      *command = type == REG_EXPAND_SZ ? KV_ExpandEnvironmentVariables(bytes.data()) : bytes.data();
   }
   RegCloseKey(key);
   return exists;

@@ -21,7 +21,9 @@ public:
 
   // Whether the Run value exists (whatever program it names).
   bool AutoRun() const;
-  // Whether it exists and starts this program (the same path, or the same file).
+  // Whether it exists and Windows' start-up would run this program from it: its
+  // program (quoted or not, expanded when stored to be, switches and blanks around it
+  // left out) is this one's path without regard to case, or the same file.
   bool NamesThisProgram() const;
   // Switched on, the value is written when it is missing or names another program (a
   // copy since moved, or another copy), so that Windows starts this one; switched off,

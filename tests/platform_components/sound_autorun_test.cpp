@@ -205,3 +205,88 @@ TEST(AppAutoRun, NoticesTheSwitchOnTheCommandLine) {
   EXPECT_FALSE(TacAppAutoRun::StartedByAutoRun("Orvane.exe /autorunner"));
   EXPECT_FALSE(TacAppAutoRun::StartedByAutoRun(nullptr));
 }
+
+// The Run value names this copy whenever Windows' start-up would run this copy from it,
+// in whatever form it is written: quoted or not (the path has blanks), stored to be
+// expanded as installers write it, with "/autorun" in any case or other switches, with
+// blanks around it, by another case or the short name. Such a value goes when switched
+// off and is left as it is when switched on; any other is left when switched off and
+// replaced by this copy's own form when switched on.
+TEST(AppAutoRun, FindsThisCopyInEveryFormOfTheRunValue) {
+  TempFolder temp;
+  const std::string folder = temp.MakeFolder("Program Files") + "\\Orvane Quotes";
+  ASSERT_TRUE(CreateDirectoryA(folder.c_str(), nullptr));
+  const std::string exe = temp.Write("Program Files\\Orvane Quotes\\Orvane.exe", "MZ");
+  const std::string other = temp.Write("Program Files\\Orvane.exe", "MZ");  // another copy
+  ASSERT_TRUE(SetEnvironmentVariableA("ORVANE_RUN_TEST", temp.Path().c_str()));
+  std::string upper = exe;
+  CharUpperA(&upper[0]);
+  char shortName[MAX_PATH] = "";
+  ASSERT_GT(GetShortPathNameA(exe.c_str(), shortName, MAX_PATH), 0u);
+  const std::string expandable = "%ORVANE_RUN_TEST%\\Program Files\\Orvane Quotes\\Orvane.exe";
+
+  const std::string title = "OrvaneRunFormsTest" + std::to_string(GetCurrentProcessId());
+  TacAppAutoRun autoRun(title, exe);
+  const struct {
+    DWORD type;
+    std::string data;
+    bool ours;
+  } cases[] = {
+      {REG_SZ, "\"" + exe + "\" /autorun", true},
+      {REG_SZ, exe + " /autorun", true},
+      {REG_SZ, "\"" + exe + "\" /AUTORUN", true},
+      {REG_SZ, exe + " /AutoRun", true},
+      {REG_SZ, "   \"" + exe + "\" /autorun", true},
+      {REG_SZ, "\t " + exe + "  /autorun \t", true},
+      {REG_SZ, "\"" + exe + "\" /autorun /minimized -quiet", true},
+      {REG_SZ, exe + " -minimized", true},
+      {REG_SZ, "\"" + exe + "\"", true},
+      {REG_SZ, "  " + exe + "  ", true},
+      {REG_SZ, "\"" + upper + "\" /autorun", true},
+      {REG_SZ, "\"" + std::string(shortName) + "\" /autorun", true},
+      {REG_EXPAND_SZ, "\"" + expandable + "\" /autorun", true},
+      {REG_EXPAND_SZ, "  " + expandable + " /AUTORUN", true},
+      {REG_SZ, "\"" + other + "\" /autorun", false},
+      {REG_SZ, other + " /autorun", false},
+      {REG_SZ, "\"C:\\elsewhere\\Orvane.exe\" /autorun", false},
+      {REG_SZ, exe + ".old /autorun", false},
+      {REG_EXPAND_SZ, "\"%ORVANE_NO_SUCH_FOLDER%\\Orvane.exe\" /autorun", false},
+      {REG_SZ, "", false},
+      {REG_SZ, "/autorun", false},
+  };
+  auto write = [&](DWORD type, const std::string& data) {
+    return RegSetKeyValueA(HKEY_CURRENT_USER, TacAppAutoRun::RunKey, title.c_str(), type, data.c_str(),
+                           static_cast<DWORD>(data.size() + 1)) == ERROR_SUCCESS;
+  };
+  auto read = [&](DWORD& type) {
+    char data[1024] = "";
+    DWORD size = sizeof data - 1;
+    type = REG_NONE;
+    const LONG r = RegGetValueA(HKEY_CURRENT_USER, TacAppAutoRun::RunKey, title.c_str(),
+                                RRF_RT_ANY | RRF_NOEXPAND, &type, data, &size);
+    return r == ERROR_SUCCESS ? std::string(data) : std::string("<none>");
+  };
+  const std::string own = "\"" + exe + "\" /autorun";
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.data);
+    DWORD type = 0;
+    ASSERT_TRUE(write(c.type, c.data));
+    EXPECT_EQ(autoRun.NamesThisProgram(), c.ours);
+    EXPECT_TRUE(autoRun.SetAutoRun(false));
+    EXPECT_EQ(read(type), c.ours ? "<none>" : c.data);
+    ASSERT_TRUE(write(c.type, c.data));
+    EXPECT_TRUE(autoRun.SetAutoRun(true));
+    EXPECT_EQ(read(type), c.ours ? c.data : own);
+    EXPECT_EQ(type, c.ours ? c.type : static_cast<DWORD>(REG_SZ));
+  }
+  // A value that is no text names no program.
+  const DWORD number = 1;
+  ASSERT_EQ(RegSetKeyValueA(HKEY_CURRENT_USER, TacAppAutoRun::RunKey, title.c_str(), REG_DWORD, &number,
+                            sizeof number), ERROR_SUCCESS);
+  EXPECT_FALSE(autoRun.NamesThisProgram());
+  EXPECT_TRUE(autoRun.SetAutoRun(false));
+  DWORD type = 0;
+  EXPECT_NE(read(type), "<none>");
+  RegDeleteKeyValueA(HKEY_CURRENT_USER, TacAppAutoRun::RunKey, title.c_str());
+  SetEnvironmentVariableA("ORVANE_RUN_TEST", nullptr);
+}
