@@ -9,6 +9,7 @@
 #include <regex>
 
 #include "books/BookPlatform.h"
+#include "app/ClipboardPaste.h"
 #include "kvutils/Kvutils_win_mini.h"
 #include "platform/AppAutoRun.h"
 #include "tests/app_options/AppFormsFixture.h"
@@ -697,6 +698,13 @@ int PicturePixels(const Rendering& r) {
   return count;
 }
 
+// Whether a combination is free for another program: not registered by anyone.
+bool FreeForOthers(TShortCut shortCut) {
+  const BOOL free = RegisterHotKey(nullptr, 0x7000, HotKeyShortcutToModifiers(shortCut), shortCut & 0xFF);
+  if (free) UnregisterHotKey(nullptr, 0x7000);
+  return free != FALSE;
+}
+
 // The control that has the keyboard focus (a radio button or a check box caption counts
 // as its group).
 std::string FocusName() {
@@ -1000,37 +1008,68 @@ TEST_F(OptionsDialog, HotKeyEditorGivesAPlainKeyAlt) {
   MainForm->RegisterHotKeys();
 }
 
-// A stored hotkey without Ctrl or Alt (a hand-edited or older settings file) is kept in the
-// settings but not registered: its key stays with the other programs.
-TEST_F(OptionsDialog, StoredHotKeyWithoutCtrlOrAltIsNotRegistered) {
+// A stored hotkey that cannot serve as a global hotkey (a hand-edited or older settings
+// file: no Ctrl or Alt, a window command, a clipboard key) is kept in the settings and
+// shown in Preferences as stored, but not registered: its key stays with the other
+// programs. It is named with its reason at start-up and each time Preferences closes.
+TEST_F(OptionsDialog, StoredHotKeyThatCannotServeIsNamedAndShownAsStored) {
+  const char* noCtrlOrAlt = "without Ctrl or Alt it would take the key from every program";
+  const char* windowCommand = "a window command of every program";
+  const char* clipboardKey = "a clipboard key of every program";
   const struct {
     TShortCut popup, paste;
-    bool registered;
+    const char *popupReason, *pasteReason;  // null: registered
   } cases[] = {
-      {'A', scShift | VK_F9, false},
-      {scCtrl | scAlt | scShift | VK_F9, scAlt | scShift | VK_F10, true},
+      {'W', scShift | VK_F9, noCtrlOrAlt, noCtrlOrAlt},
+      {scAlt | VK_F4, scCtrl | 'V', windowCommand, clipboardKey},
+      {scAlt | VK_SPACE, scShift | VK_INSERT, windowCommand, clipboardKey},
+      {scCtrl | VK_ESCAPE, scShift | VK_DELETE, windowCommand, clipboardKey},
+      {scCtrl | scAlt | scShift | VK_F9, scAlt | scShift | VK_F10, nullptr, nullptr},
   };
+  TOptionsForm& f = F();
   const std::string ini = program_ + "Orvane.ini";
   for (const auto& c : cases) {
-    SCOPED_TRACE(c.popup);
+    SCOPED_TRACE(ShortCutToText(c.popup) + ", " + ShortCutToText(c.paste));
     WriteFileBytes(ini, "[OptionsForm.rsPropSaver1]\r\nHotKeyTrigger.HotKey=" + std::to_string(c.popup) +
                             "\r\nHotKeyTriggerRandQuote.HotKey=" + std::to_string(c.paste) + "\r\n");
     ASSERT_TRUE(MainForm->LoadOptions());
-    MainForm->RegisterHotKeys();  // the first step of applying the options
-    EXPECT_EQ(F().HotKeyTrigger.HotKey(), c.popup);
-    EXPECT_EQ(F().HotKeyTriggerRandQuote.HotKey(), c.paste);
-    EXPECT_EQ(MainForm->PopupHotKeyId != 0, c.registered);
-    EXPECT_EQ(MainForm->PasteHotKeyId != 0, c.registered);
+    messages_.clear();
+    MainForm->ApplyOptions(true);  // as the start-up does
+    MainForm->TellRefusedHotKeys();
+    LRESULT shownPopup = -1, shownPaste = -1;
+    RunPreferences([&] {
+      shownPopup = SendMessageA(f.HotKeyTrigger.Handle(), HKM_GETHOTKEY, 0, 0);
+      shownPaste = SendMessageA(f.HotKeyTriggerRandQuote.Handle(), HKM_GETHOTKEY, 0, 0);
+      PostMessageA(f.ButtonOk.Handle(), BM_CLICK, 0, 0);
+    });
+    EXPECT_EQ(shownPopup, ShortCutToHotKeyValue(c.popup));
+    EXPECT_EQ(shownPaste, ShortCutToHotKeyValue(c.paste));
+    EXPECT_EQ(f.HotKeyTrigger.HotKey(), c.popup);
+    EXPECT_EQ(f.HotKeyTriggerRandQuote.HotKey(), c.paste);
+    EXPECT_NE(ReadFileBytes(ini).find("HotKeyTrigger.HotKey=" + std::to_string(c.popup) + "\r\n"), std::string::npos);
+    EXPECT_EQ(MainForm->PopupHotKeyId != 0, c.popupReason == nullptr);
+    EXPECT_EQ(MainForm->PasteHotKeyId != 0, c.pasteReason == nullptr);
     // Free for any program exactly when the program did not take it.
-    for (TShortCut key : {c.popup, c.paste}) {
-      const BOOL free = RegisterHotKey(nullptr, 0x7000, HotKeyShortcutToModifiers(key), key & 0xFF);
-      if (free) UnregisterHotKey(nullptr, 0x7000);
-      EXPECT_EQ(free != FALSE, !c.registered) << key;
+    EXPECT_EQ(FreeForOthers(c.popup), c.popupReason != nullptr);
+    EXPECT_EQ(FreeForOthers(c.paste), c.pasteReason != nullptr);
+    // Named at start-up, and again when Preferences closed.
+    if (!c.popupReason) {
+      EXPECT_EQ(messages_, std::vector<std::string>{});
+    } else {
+      ASSERT_EQ(messages_.size(), 2u);
+      EXPECT_EQ(messages_[1], messages_[0]);
+      EXPECT_NE(messages_[0].find("These hotkeys could not be registered."), std::string::npos) << messages_[0];
+      EXPECT_NE(messages_[0].find("Popup Quote: " + ShortCutToText(c.popup) + " (" + c.popupReason + ")"),
+                std::string::npos)
+          << messages_[0];
+      EXPECT_NE(messages_[0].find("Rand Quote Paste: " + ShortCutToText(c.paste) + " (" + c.pasteReason + ")"),
+                std::string::npos)
+          << messages_[0];
     }
     MainForm->UnregisterHotKeys();
   }
-  F().HotKeyTrigger.SetHotKey(0);
-  F().HotKeyTriggerRandQuote.SetHotKey(0);
+  f.HotKeyTrigger.SetHotKey(0);
+  f.HotKeyTriggerRandQuote.SetHotKey(0);
 }
 
 // A hotkey that another program registered first is named to the user: once at start-up,
@@ -1182,13 +1221,6 @@ void CALLBACK EndOpenMenu(HWND, UINT, UINT_PTR, DWORD) {
   if (FindWindowA("#32768", nullptr)) EndMenu();
 }
 
-// Whether a combination is free for another program: not registered by anyone.
-bool FreeForOthers(TShortCut shortCut) {
-  const BOOL free = RegisterHotKey(nullptr, 0x7000, HotKeyShortcutToModifiers(shortCut), shortCut & 0xFF);
-  if (free) UnregisterHotKey(nullptr, 0x7000);
-  return free != FALSE;
-}
-
 }  // namespace
 
 // Every kind of key a user can type, bare and with Shift, Ctrl, Alt and Ctrl+Alt, typed for
@@ -1266,6 +1298,148 @@ TEST_F(OptionsDialog, EveryKeyTypedIsShownStoredAndRegisteredAlike) {
   EXPECT_EQ(faults, std::vector<std::string>{});
   editor.SetHotKey(0);
   MainForm->UnregisterHotKeys();
+}
+
+// While Preferences is open the program's hotkeys are released. The paste hotkey, typed
+// for real with each field of both pages focused, pastes nothing and changes no setting;
+// typed into the other hotkey's editor, each hotkey is taken there as a key, so the two
+// can be swapped, and nothing pops up. Closing the dialog registers them again; a
+// combination set in both is named.
+TEST_F(OptionsDialog, HotKeysTypedInPreferencesAreKeysNotCommands) {
+  ScanThreeBooks();
+  TOptionsForm& f = F();
+  // Shaped as the defaults (Alt+W, Ctrl+Alt+W); Wine's rich edit answers Ctrl+W with a
+  // debugging box of its own, which Windows' has not.
+  const TShortCut popup = scAlt | 'J', paste = scCtrl | scAlt | 'J';
+  f.HotKeyTrigger.SetHotKey(popup);
+  f.HotKeyTriggerRandQuote.SetHotKey(paste);
+  f.CheckBoxAutoPopup.SetChecked(true);  // "On the Hour" takes the focus too
+  f.CheckBoxSoundOnPopUp.SetChecked(true);  // and the sound file's box
+  WriteFileBytes(program_ + "ding.wav", "RIFF");
+  f.EditSoundFile.SetText(program_ + "ding.wav");
+  MainForm->RegisterHotKeys();
+  ASSERT_NE(MainForm->PopupHotKeyId, 0);
+  ASSERT_NE(MainForm->PasteHotKeyId, 0);
+  int pastes = 0;
+  PasteKeySender() = [&](std::vector<INPUT>& events) {
+    ++pastes;
+    return SendInput(static_cast<UINT>(events.size()), events.data(), sizeof(INPUT));
+  };
+  auto settings = [] {
+    MainForm->SaveOptions();
+    return ReadFileBytes(MainForm->ConfigFolder + "Orvane.ini");
+  };
+  std::vector<std::string> changed;
+  size_t fields = 0, typedIn = 0;
+  TShortCut swappedPopup = 0, swappedPaste = 0;
+  bool shown = false;
+  RunPreferences([&] {
+    for (TTabSheet* page : {&f.TabSheetGeneralOptions, &f.TabSheetBooks}) {
+      f.PageControl.SetActivePage(page);
+      const std::string before = settings();
+      std::vector<HWND> stops;
+      if (!apptest::FrontWithFocus(f.Handle(), f.PageControl.Handle())) break;
+      while (apptest::TypeKeys(VK_TAB) && GetFocus() != f.PageControl.Handle() && stops.size() < 64)
+        stops.push_back(GetFocus());
+      for (HWND stop : stops) {
+        if (dynamic_cast<THotKey*>(TWinControl::FromHandle(stop))) continue;
+        ++fields;
+        f.PageControl.SetActivePage(page);
+        if (!apptest::FrontWithFocus(f.Handle(), stop) || !apptest::TypeKeys(paste)) break;
+        ++typedIn;
+        if (settings() != before) changed.push_back(FocusName());
+      }
+    }
+    f.PageControl.SetActivePage(&f.TabSheetGeneralOptions);
+    if (apptest::FrontWithFocus(f.Handle(), f.HotKeyTrigger.Handle()) && apptest::TypeKeys(paste) &&
+        apptest::FrontWithFocus(f.Handle(), f.HotKeyTriggerRandQuote.Handle()) && apptest::TypeKeys(popup)) {
+      swappedPopup = f.HotKeyTrigger.HotKey();
+      swappedPaste = f.HotKeyTriggerRandQuote.HotKey();
+    }
+    shown = !QuoteWindowHidden();
+    PostMessageA(f.ButtonOk.Handle(), BM_CLICK, 0, 0);
+  });
+  EXPECT_EQ(fields, 29u + 3u - 2u);  // both pages' stops but the two editors
+  EXPECT_EQ(typedIn, fields);
+  EXPECT_EQ(changed, std::vector<std::string>{});
+  EXPECT_EQ(pastes, 0);
+  EXPECT_FALSE(shown);
+  EXPECT_EQ(swappedPopup, paste);
+  EXPECT_EQ(swappedPaste, popup);
+  EXPECT_NE(MainForm->PopupHotKeyId, 0);
+  EXPECT_NE(MainForm->PasteHotKeyId, 0);
+  EXPECT_FALSE(FreeForOthers(popup));
+  EXPECT_FALSE(FreeForOthers(paste));
+  EXPECT_EQ(messages_, std::vector<std::string>{});
+
+  // The paste hotkey typed into the pop-up editor: both hold it, and the second is named.
+  RunPreferences([&] {
+    if (apptest::FrontWithFocus(f.Handle(), f.HotKeyTriggerRandQuote.Handle())) apptest::TypeKeys(paste);
+    PostMessageA(f.ButtonOk.Handle(), BM_CLICK, 0, 0);
+  });
+  EXPECT_EQ(f.HotKeyTriggerRandQuote.HotKey(), paste);
+  EXPECT_NE(MainForm->PopupHotKeyId, 0);
+  EXPECT_EQ(MainForm->PasteHotKeyId, 0);
+  ASSERT_EQ(messages_.size(), 1u);
+  EXPECT_NE(messages_[0].find("Rand Quote Paste: Ctrl+Alt+J (the same as the Popup Quote hotkey)"),
+            std::string::npos)
+      << messages_[0];
+  EXPECT_EQ(pastes, 0);
+  ResetPasteKeySender();
+  f.CheckBoxSoundOnPopUp.SetChecked(false);
+  f.HotKeyTrigger.SetHotKey(0);
+  f.HotKeyTriggerRandQuote.SetHotKey(0);
+  MainForm->UnregisterHotKeys();
+}
+
+// A number field the user empties, typed for real, holds the value it had when the user
+// entered it (not 0, nor what was typed since) and shows it again when the user leaves;
+// OK pressed with a field still empty stores that value.
+TEST_F(OptionsDialog, AnEmptiedNumberFieldTakesBackItsValue) {
+  TOptionsForm& f = F();
+  f.CheckBoxForceMonitor.SetChecked(true);
+  struct Field {
+    TacNumberEdit& edit;
+    std::uint32_t value;
+    const char* key;
+  } fields[] = {{f.acNumberEditPopUpMinutes, 7, "acNumberEditPopUpMinutes.Value=7\r\n"},
+                {f.acNumberEditAutoHideTime, 45, "acNumberEditAutoHideTime.Value=45\r\n"},
+                {f.acNumberEditMaxWidth, 640, "acNumberEditMaxWidth.Value=640\r\n"},
+                {f.acNumberEditMaxHeight, 480, "acNumberEditMaxHeight.Value=480\r\n"},
+                {f.acNumberEditMonitorId, 3, "acNumberEditMonitorId.Value=3\r\n"}};
+  for (Field& field : fields) field.edit.SetValue(field.value);
+  std::vector<std::string> faults;
+  RunPreferences([&] {
+    for (Field& field : fields) {
+      const std::string name = field.edit.Name();
+      HWND edit = field.edit.Handle();
+      // Typed into first (a digit on the end), then emptied with Backspace.
+      if (!apptest::FrontWithFocus(f.Handle(), edit) || !apptest::TypeKeys(VK_END) || !apptest::TypeKeys('1')) {
+        faults.push_back(name + ": not typed");
+        continue;
+      }
+      for (int i = 0; i < 6; ++i) apptest::TypeKeys(VK_BACK);
+      if (!WindowText(edit).empty()) faults.push_back(name + ": not emptied");
+      if (field.edit.Value() != field.value)
+        faults.push_back(name + ": holds " + std::to_string(field.edit.Value()) + " while empty");
+      if (&field == &fields[std::size(fields) - 1]) {
+        apptest::TypeKeys(VK_RETURN);  // OK, with the field still empty
+      } else {
+        apptest::TypeKeys(VK_TAB);
+        if (WindowText(edit) != std::to_string(field.value)) faults.push_back(name + ": shows " + WindowText(edit));
+      }
+    }
+    if (f.ModalResult() == 0) {
+      faults.push_back("OK not pressed");
+      PostMessageA(f.Handle(), WM_CLOSE, 0, 0);
+    }
+  });
+  EXPECT_EQ(faults, std::vector<std::string>{});
+  const std::string ini = ReadFileBytes(program_ + "Orvane.ini");
+  for (const Field& field : fields) {
+    EXPECT_EQ(field.edit.Value(), field.value) << field.edit.Name();
+    EXPECT_NE(ini.find(field.key), std::string::npos) << field.key;
+  }
 }
 
 // Ctrl+Tab and Ctrl+Shift+Tab, typed for real, turn the page from every control that

@@ -129,6 +129,28 @@ TEST_F(RuntimeTest, PasteHotKeyPastesARandomQuoteWithoutShowingTheWindow) {
   EXPECT_TRUE(main->IsHiddenInTray());
 }
 
+// The paste hotkey pressed for real while one of the program's own windows is in front
+// (the quote window, activated): a new quote is drawn, but no keys are sent and the
+// clipboard is left alone, since Ctrl+V would land in the program itself.
+TEST_F(RuntimeTest, PasteHotKeySendsNoKeysIntoTheProgramsOwnWindows) {
+  AddBook("Wisdom", {"alpha", "beta", "gamma"});
+  options->CheckBoxPopupFocus.SetChecked(true);
+  ScanAndApply();
+  FixRandom(0);
+  main->PickRandomQuote();
+  main->ShowPopUp();
+  ASSERT_TRUE(PutTextOnClipboard(nullptr, "kept"));
+  ASSERT_TRUE(PumpUntil([&] {
+    if (GetForegroundWindow() != main->Handle()) SetForegroundWindow(main->Handle());
+    return GetForegroundWindow() == main->Handle();
+  }));
+  FixRandom(32767);
+  PressShortcut(0xE000 | VK_F8);
+  EXPECT_TRUE(PumpUntil([&] { return main->QuoteText == "gamma"; }));
+  EXPECT_TRUE(sentKeys.empty());
+  EXPECT_EQ(ClipboardText(), "kept");
+}
+
 TEST_F(RuntimeTest, RefusedHotKeyKeepsIdZeroAndNeverFires) {
   THotKeyManager other;  // another program holding the pop-up combination
   ASSERT_NE(other.AddHotKey(0xE000 | VK_F7), 0);

@@ -48,6 +48,47 @@ TEST(HotKeyManager, IdsAreNonZeroAndATakenCombinationIsRefused) {
   EXPECT_NE(again, 0) << "free again after ClearHotKeys";
 }
 
+// What cannot serve as a global hotkey is refused by the manager itself, though the
+// system would register it and so take the key from every program.
+TEST(HotKeyManager, RefusesWhatWouldTakeACommonKeyFromEveryProgram) {
+  const WORD C = kShortcutCtrl, A = kShortcutAlt, S = kShortcutShift;
+  const struct {
+    WORD shortcut;
+    THotKeyFault fault;
+  } cases[] = {
+      {0, hkNoKey},
+      {C | A, hkNoKey},
+      {'W', hkNoCtrlOrAlt},
+      {S | VK_F9, hkNoCtrlOrAlt},
+      {A | VK_F4, hkWindowCommand},
+      {A | VK_TAB, hkWindowCommand},
+      {A | S | VK_TAB, hkWindowCommand},
+      {A | VK_ESCAPE, hkWindowCommand},
+      {C | VK_ESCAPE, hkWindowCommand},
+      {A | VK_SPACE, hkWindowCommand},
+      {C | VK_F4, hkWindowCommand},
+      {C | 'C', hkClipboardKey},
+      {C | 'X', hkClipboardKey},
+      {C | 'V', hkClipboardKey},
+      {C | VK_INSERT, hkClipboardKey},
+      {S | VK_INSERT, hkClipboardKey},
+      {S | VK_DELETE, hkClipboardKey},
+      {static_cast<WORD>(C | S | 'V'), hkUsable},
+      {static_cast<WORD>(C | A | VK_F4), hkUsable},
+      {static_cast<WORD>(A | VK_F5), hkUsable},
+      {kRareHotKey, hkUsable},
+  };
+  THotKeyManager manager;
+  for (const auto& c : cases) {
+    EXPECT_EQ(HotKeyFault(c.shortcut), c.fault) << c.shortcut;
+    // A usable one may be another test's just now; only the rare one must be free.
+    if (c.fault != hkUsable) {
+      EXPECT_EQ(manager.AddHotKey(c.shortcut), 0) << c.shortcut;
+    }
+  }
+  EXPECT_NE(manager.AddHotKey(kRareHotKey), 0);
+}
+
 TEST(HotKeyManager, ReportsThePressedHotKeyWithItsId) {
   THotKeyManager manager;
   WORD id = manager.AddHotKey(kRareHotKey);
