@@ -493,12 +493,11 @@ bool IsModifierKey(WPARAM vk) {
     }
 }
 
+// The modifiers held, as a shortcut word's bits.
 TShortCut HeldModifiers() {
-    TShortCut mods = 0;
-    if (GetKeyState(VK_SHIFT) < 0) mods |= scShift;
-    if (GetKeyState(VK_CONTROL) < 0) mods |= scCtrl;
-    if (GetKeyState(VK_MENU) < 0) mods |= scAlt;
-    return mods;
+    const TShiftState shift = CurrentKeyShiftState();
+    return static_cast<TShortCut>(((shift & ssShift) ? scShift : 0) | ((shift & ssCtrl) ? scCtrl : 0) |
+                                  ((shift & ssAlt) ? scAlt : 0));
 }
 
 }  // namespace
