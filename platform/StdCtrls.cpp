@@ -607,9 +607,15 @@ LRESULT THotKey::ControlWndProc(UINT msg, WPARAM wParam, LPARAM lParam) {
         if (changed && OnChange) OnChange(this);
         return 0;
     }
+    // Nor does the system's control see the key's release: it would take the key from it.
     // The character of a key the editor took is no access key nor menu key; Alt+Space's
     // opens the window menu.
-    if (msg == WM_SYSCHAR) return passOn_ ? ::DefWindowProcA(hwnd_, msg, wParam, lParam) : 0;
+    const bool keyUp = msg == WM_KEYUP || msg == WM_SYSKEYUP;
+    if ((keyUp && !IsModifierKey(wParam)) || msg == WM_SYSCHAR) {
+        if (passOn_) return ::DefWindowProcA(hwnd_, msg, wParam, lParam);
+        if (keyUp && hwnd_ && !HeldModifiers()) Show();
+        return 0;
+    }
     LRESULT r = TWinControl::ControlWndProc(msg, wParam, lParam);
     // Tab is never part of a shortcut: Ctrl+Tab stays the dialog's, to turn the page.
     if (msg == WM_GETDLGCODE && wParam != VK_TAB &&
@@ -617,7 +623,7 @@ LRESULT THotKey::ControlWndProc(UINT msg, WPARAM wParam, LPARAM lParam) {
         r |= DLGC_WANTALLKEYS;
     // Once the keys are let go, the system's control shows what the editor holds again: it
     // drops its shortcut as a modifier goes down, and shows "None" when it comes up.
-    if ((msg == WM_KEYUP || msg == WM_SYSKEYUP) && hwnd_ && !HeldModifiers() &&
+    if (keyUp && hwnd_ && !HeldModifiers() &&
         SendMessageA(hwnd_, HKM_GETHOTKEY, 0, 0) != ShortCutToHotKeyValue(hotKey_))
         Show();
     if (msg == WM_KILLFOCUS && hwnd_) {

@@ -1228,7 +1228,8 @@ void CALLBACK EndOpenMenu(HWND, UINT, UINT_PTR, DWORD) {
 // by the key itself: Enter, Esc, Alt+F4). Once the keys are let go, the editor shows what
 // it holds; OK stores exactly that and registers it, and what it registers is held for
 // real. A key without Ctrl or Alt becomes Alt+key; Backspace, Delete and Space without
-// them clear it; a window command, a clipboard key, or Enter, Esc and Tab leave it as it was.
+// them clear it; a window command, a clipboard key, Enter, Esc and Tab, or modifiers
+// alone leave it as it was.
 TEST_F(OptionsDialog, EveryKeyTypedIsShownStoredAndRegisteredAlike) {
   const TShortCut before = scCtrl | scAlt | scShift | VK_F11;
   const TShortCut kept = 1;  // in the table: the editor keeps `before`
@@ -1255,6 +1256,8 @@ TEST_F(OptionsDialog, EveryKeyTypedIsShownStoredAndRegisteredAlike) {
       {VK_LEFT, {A | VK_LEFT, A | VK_LEFT, C | VK_LEFT, A | VK_LEFT, CA | VK_LEFT}},
       {VK_NUMPAD5, {A | VK_NUMPAD5, A | VK_NUMPAD5, C | VK_NUMPAD5, A | VK_NUMPAD5, CA | VK_NUMPAD5}},
       {VK_DIVIDE, {A | VK_DIVIDE, A | VK_DIVIDE, C | VK_DIVIDE, A | VK_DIVIDE, CA | VK_DIVIDE}},
+      {VK_CONTROL, {kept, kept, kept, kept, kept}},  // modifiers alone, let go again
+      {VK_MENU, {kept, kept, kept, kept, kept}},
   };
   TOptionsForm& f = F();
   THotKey& editor = f.HotKeyTrigger;
