@@ -70,7 +70,7 @@ long MsUntilDone(DWORD start, DWORD ms, const std::function<bool()>& done) {
 int Check(const std::string& address) {
   std::string final, message, local;
   const int r = KV_DownloadVersionFile("Orvane", address, &final, &message, &local);
-  if (r == 1) DeleteFileA(local.c_str());
+  if (r == 1) KV_DeleteDownloadedFile(local);
   return r;
 }
 

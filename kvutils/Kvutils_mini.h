@@ -2,6 +2,7 @@
 // Text and number functions build on any platform; the Win32 ones only on Windows.
 #pragma once
 
+#include <cstdio>
 #include <ctime>
 #include <string>
 
@@ -81,6 +82,10 @@ void KV_RemoveTrailingSlash(std::string& path);
 // Writes the text with every line break (CR, CR LF or a lone LF) as CR LF and no
 // line end added after the last line. False when the file cannot be opened or written.
 bool KV_SaveTextToFile(const std::string& text, const std::string& path);
+// Opens the file to read its raw bytes ("rb"), letting others read, write and
+// delete it meanwhile: a file held open delete-on-close (a download's copy) can
+// be read no other way. Null when it cannot be opened.
+std::FILE* KV_OpenForReading(const std::string& path);
 
 #ifdef _WIN32
 // An existing file (not a folder); network and drive-less paths count as existing unprobed.

@@ -311,3 +311,8 @@ bool KV_SaveTextToFile(const std::string& text, const std::string& path) {
   out.close();
   return !out.fail();
 }
+
+#ifndef _WIN32
+// POSIX opens ignore sharing (the Windows side is in Kvutils_mini_win.cpp).
+std::FILE* KV_OpenForReading(const std::string& path) { return std::fopen(path.c_str(), "rb"); }
+#endif

@@ -1,6 +1,11 @@
-// File existence and the full-screen test (Win32).
+// File existence, reading a file that others may delete, and the full-screen
+// test (Win32).
 #include "kvutils/Kvutils_mini.h"
 
+#include <fcntl.h>
+#include <io.h>
+
+#include <cstdint>
 #include <vector>
 
 bool KV_FileExists(const char* path) {
@@ -15,6 +20,22 @@ bool KV_FileExistsOnDisk(const std::string& path) {
   if (path.empty()) return false;
   DWORD attributes = GetFileAttributesA(path.c_str());
   return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+std::FILE* KV_OpenForReading(const std::string& path) {
+  HANDLE file = CreateFileA(path.c_str(), GENERIC_READ,
+                            FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                            OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return nullptr;
+  // From here on the descriptor, then the stream, owns the handle.
+  const int descriptor = _open_osfhandle(reinterpret_cast<intptr_t>(file), _O_RDONLY | _O_BINARY);
+  if (descriptor == -1) {
+    CloseHandle(file);
+    return nullptr;
+  }
+  std::FILE* stream = _fdopen(descriptor, "rb");
+  if (stream == nullptr) _close(descriptor);
+  return stream;
 }
 
 bool KV_GetMonitorRect(HWND window, RECT& rect) {

@@ -8,8 +8,8 @@
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
+#include <map>
 #include <memory>
-#include <set>
 #include <string>
 #include <type_traits>
 
@@ -28,8 +28,6 @@ unsigned g_timeLimitMs = kDefaultTimeLimitMs;
 const size_t kRunawayBytes = 16 * 1024 * 1024;
 // HTTP redirects followed within one download.
 const int kMaxRedirects = 10;
-// Longest pause within a body.
-const DWORD kBodyPauseMs = 5000;
 
 // One deadline for a whole check: the outermost download function sets it and
 // every download inside it (overrides, what's new) shares it. GUI thread only.
@@ -170,22 +168,6 @@ HINTERNET OpenSession() {
   return session;
 }
 
-// The address a redirect's Location names, taken relative to the address asked.
-std::wstring ResolveLocation(const std::wstring& base, const std::wstring& location) {
-  const size_t colon = location.find(L':');
-  if (colon != std::wstring::npos && location.find_first_of(L"/?#") > colon) return location;
-  const size_t schemeEnd = base.find(L"://");
-  if (schemeEnd == std::wstring::npos) return location;
-  if (location.compare(0, 2, L"//") == 0) return base.substr(0, schemeEnd + 1) + location;
-  const size_t pathStart = std::min(base.find_first_of(L"/?#", schemeEnd + 3), base.size());
-  if (!location.empty() && location[0] == L'/') return base.substr(0, pathStart) + location;
-  const std::wstring path = base.substr(0, std::min(base.find_first_of(L"?#", pathStart), base.size()));
-  if (!location.empty() && location[0] == L'?') return path + location;
-  const size_t slash = path.rfind(L'/');
-  return (slash != std::wstring::npos && slash >= pathStart ? path.substr(0, slash + 1) : path + L"/") +
-         location;
-}
-
 // How WinHTTP's callback tells the worker that its request's operation ended.
 struct RequestEvents {
   RequestEvents() = default;
@@ -200,14 +182,22 @@ struct RequestEvents {
   const HANDLE closed = CreateEventW(nullptr, TRUE, FALSE, nullptr);  // the last callback came
   DWORD status = 0;  // how the operation ended: a WINHTTP_CALLBACK_STATUS_ value
   DWORD count = 0;   // bytes read
+  // A receive found the connection closed by the server (it gave no bytes).
+  std::atomic<bool> serverClosed{false};
 };
 
-void CALLBACK OnRequestStatus(HINTERNET, DWORD_PTR context, DWORD status, LPVOID, DWORD length) {
+void CALLBACK OnRequestStatus(HINTERNET, DWORD_PTR context, DWORD status, LPVOID info,
+                              DWORD length) {
   auto* events = reinterpret_cast<RequestEvents*>(context);
   if (events == nullptr) return;
   switch (status) {
     case WINHTTP_CALLBACK_STATUS_HANDLE_CLOSING:
       SetEvent(events->closed);  // the worker may let the events go from here on
+      return;
+    case WINHTTP_CALLBACK_STATUS_RESPONSE_RECEIVED:
+      if (info != nullptr && length >= sizeof(DWORD) && *static_cast<const DWORD*>(info) == 0) {
+        events->serverClosed = true;
+      }
       return;
     case WINHTTP_CALLBACK_STATUS_READ_COMPLETE:
       events->count = length;
@@ -234,7 +224,8 @@ class AsyncRequest {
     if (handle_ == nullptr || events_.completed == nullptr || events_.closed == nullptr) return;
     const WinHttp& http = Http();
     DWORD_PTR context = this->context();
-    const DWORD kNotices = WINHTTP_CALLBACK_FLAG_ALL_COMPLETIONS | WINHTTP_CALLBACK_FLAG_HANDLES;
+    const DWORD kNotices = WINHTTP_CALLBACK_FLAG_ALL_COMPLETIONS | WINHTTP_CALLBACK_FLAG_HANDLES |
+                           WINHTTP_CALLBACK_FLAG_RECEIVE_RESPONSE;
     watched_ = http.SetOption(handle_, WINHTTP_OPTION_CONTEXT_VALUE, &context, sizeof context) &&
                http.SetStatusCallback(handle_, OnRequestStatus, kNotices, 0) !=
                    WINHTTP_INVALID_STATUS_CALLBACK;
@@ -272,6 +263,8 @@ class AsyncRequest {
     if (count != nullptr) *count = events_.count;
     return true;
   }
+  // Whether a receive found the connection closed since the last call.
+  bool TakeServerClosed() { return events_.serverClosed.exchange(false); }
 
  private:
   const HINTERNET handle_;
@@ -281,21 +274,78 @@ class AsyncRequest {
   bool pending_ = false;
 };
 
-// Receive time-outs that end every wait by the deadline, and a body's pauses
-// after kBodyPauseMs. False once the deadline has passed.
+// Time-outs that end every wait by the deadline, a pause within the body too
+// (Wine reads a receive's time-out when the receive begins, so they are renewed
+// before each read). False once the deadline has passed.
 bool LimitWaits(HINTERNET request, const DownloadJob& job) {
   const DWORD left = MsUntil(job.deadline);
   const int wait = static_cast<int>(left);
-  const int pause = static_cast<int>(std::min(left, kBodyPauseMs));
-  return left != 0 && Http().SetTimeouts(request, wait, wait, wait, pause);
+  return left != 0 && Http().SetTimeouts(request, wait, wait, wait, wait);
 }
 
-// Reads the body into job.body, no further than the runaway bound, and gives up
-// once the deadline has passed or the check was given up.
+// How an answer marks the end of its body.
+struct Framing {
+  enum Kind { kNone, kLength, kChunked } kind = kNone;
+  unsigned long long length = 0;  // kLength: the Content-Length
+};
+
+// A response header's text (the first of its name); false when there is none.
+bool QueryHeader(HINTERNET request, DWORD info, std::wstring* text) {
+  const WinHttp& http = Http();
+  DWORD size = 0;
+  http.QueryHeaders(request, info, WINHTTP_HEADER_NAME_BY_INDEX, WINHTTP_NO_OUTPUT_BUFFER, &size,
+                    WINHTTP_NO_HEADER_INDEX);
+  if (size < sizeof(wchar_t) || size > 64 * 1024) return false;
+  text->assign(size / sizeof(wchar_t), L'\0');
+  if (!http.QueryHeaders(request, info, WINHTTP_HEADER_NAME_BY_INDEX, &(*text)[0], &size,
+                         WINHTTP_NO_HEADER_INDEX)) {
+    return false;
+  }
+  text->resize(size / sizeof(wchar_t));
+  return true;
+}
+
+std::wstring TrimmedBlanks(const std::wstring& text) {
+  const wchar_t kBlanks[] = L" \t\r\n";
+  const size_t first = text.find_first_not_of(kBlanks);
+  if (first == std::wstring::npos) return L"";
+  return text.substr(first, text.find_last_not_of(kBlanks) + 1 - first);
+}
+
+// A chunked body, or one as long as a Content-Length of decimal digits says. A
+// body of neither kind ends only when the server closes the connection, which a
+// body cut short does as well.
+Framing BodyFraming(HINTERNET request) {
+  Framing framing;
+  std::wstring text;
+  if (QueryHeader(request, WINHTTP_QUERY_TRANSFER_ENCODING, &text)) {
+    // Any other coding is one we did not ask for.
+    if (CompareStringOrdinal(TrimmedBlanks(text).c_str(), -1, L"chunked", -1, TRUE) == CSTR_EQUAL) {
+      framing.kind = Framing::kChunked;
+    }
+    return framing;
+  }
+  if (!QueryHeader(request, WINHTTP_QUERY_CONTENT_LENGTH, &text)) return framing;
+  text = TrimmedBlanks(text);
+  if (text.empty() || text.size() > 18 ||
+      text.find_first_not_of(L"0123456789") != std::wstring::npos) {
+    return framing;
+  }
+  framing.kind = Framing::kLength;
+  framing.length = std::stoull(text);
+  return framing;
+}
+
+// Reads the body into job.body, no further than the runaway bound; true when it
+// arrived whole. Gives up once the deadline has passed or the check was given up.
 bool ReadBody(AsyncRequest& request, DownloadJob& job) {
+  const Framing framing = BodyFraming(request.get());
+  if (framing.kind == Framing::kNone) return false;
+  if (framing.kind == Framing::kLength && framing.length > kRunawayBytes) return false;
   const size_t kPiece = 64 * 1024;
   const WinHttp& http = Http();
   std::string& body = job.body;
+  request.TakeServerClosed();  // only the body's receives count
   for (;;) {
     if (job.Over() || !LimitWaits(request.get(), job)) return false;
     // One byte past the bound tells a runaway body from one of exactly 16 MiB.
@@ -309,18 +359,39 @@ bool ReadBody(AsyncRequest& request, DownloadJob& job) {
       return false;
     }
     body.resize(had + std::min<size_t>(got, want));
-    if (got == 0) return true;  // the end of the body
+    if (got == 0) {
+      // The library may end a body cut short as if it were whole: one shorter
+      // than its Content-Length, and under Wine a chunked one too. A chunked
+      // body is whole when its last chunk ended it, before any receive found
+      // the connection closed (where the library itself tells a cut chunk, the
+      // read has failed already).
+      return framing.kind == Framing::kLength ? body.size() == framing.length
+                                              : !request.TakeServerClosed();
+    }
     if (body.size() > kRunawayBytes) return false;
   }
 }
 
 enum class Answer { kFailed, kBody, kRedirect };
 
+// The address as it goes on the wire: without the blanks around it, and without
+// its fragment, which belongs to the reader of the page and is never sent.
+std::wstring WireAddress(const std::wstring& address) {
+  const std::wstring trimmed = TrimmedBlanks(address);
+  return trimmed.substr(0, trimmed.find(L'#'));
+}
+
+bool IsRedirect(DWORD status) {
+  return status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
+}
+
 // One GET request of an http or https address, with time-outs that end it by the
-// deadline. A redirect is not followed here: its target goes to *location.
-Answer Request(HINTERNET session, const std::wstring& address, DownloadJob& job,
+// deadline. A redirect is not followed here: its target goes to *location. Only
+// a 200 answer whose body arrived whole is a body.
+Answer Request(HINTERNET session, const std::wstring& asked, DownloadJob& job,
                std::wstring* location) {
   const WinHttp& http = Http();
+  const std::wstring address = WireAddress(asked);
   URL_COMPONENTS parts = {};
   parts.dwStructSize = sizeof parts;
   parts.dwHostNameLength = parts.dwUrlPathLength = parts.dwExtraInfoLength = static_cast<DWORD>(-1);
@@ -364,21 +435,17 @@ Answer Request(HINTERNET session, const std::wstring& address, DownloadJob& job,
                          WINHTTP_HEADER_NAME_BY_INDEX, &status, &size, WINHTTP_NO_HEADER_INDEX)) {
     return Answer::kFailed;
   }
-  if (status == 301 || status == 302 || status == 303 || status == 307 || status == 308) {
-    size = 0;
-    http.QueryHeaders(request.get(), WINHTTP_QUERY_LOCATION, WINHTTP_HEADER_NAME_BY_INDEX,
-                      WINHTTP_NO_OUTPUT_BUFFER, &size, WINHTTP_NO_HEADER_INDEX);
-    if (size < sizeof(wchar_t) || size > 64 * 1024) return Answer::kFailed;
-    std::wstring target(size / sizeof(wchar_t), L'\0');
-    if (!http.QueryHeaders(request.get(), WINHTTP_QUERY_LOCATION, WINHTTP_HEADER_NAME_BY_INDEX,
-                           &target[0], &size, WINHTTP_NO_HEADER_INDEX)) {
-      return Answer::kFailed;
-    }
-    target.resize(size / sizeof(wchar_t));
-    *location = ResolveLocation(address, target);
+  if (IsRedirect(status)) {
+    std::wstring target;
+    if (!QueryHeader(request.get(), WINHTTP_QUERY_LOCATION, &target)) return Answer::kFailed;
+    target = TrimmedBlanks(target);
+    if (target.empty()) return Answer::kFailed;
+    *location = KV_ResolveWebAddress(address, target);
     return Answer::kRedirect;
   }
-  if (status >= 400) return Answer::kFailed;  // an error page is no version file
+  // An error page, an empty answer (204), a redirect of another kind, an interim
+  // answer or a status line that is no status: none is the file asked for.
+  if (status != 200) return Answer::kFailed;
   return ReadBody(request, job) ? Answer::kBody : Answer::kFailed;
 }
 
@@ -463,46 +530,70 @@ bool Download(const std::string& address, std::string* body) {
   return true;
 }
 
-// Local copies of downloads handed to callers, until the caller is done with
-// them; those still here when the program ends go then. GUI thread only.
+// Local copies of downloads handed to callers, each held open delete-on-close
+// until the caller is done with it: the system removes a copy once its last
+// handle goes, so none outlives the process, however it ends. GUI thread only.
 struct HandedOutCopies {
   ~HandedOutCopies() {
-    for (const std::string& path : paths) DeleteFileA(path.c_str());
+    for (const auto& copy : files) CloseHandle(copy.second);
   }
-  std::set<std::string> paths;
+  std::map<std::string, HANDLE> files;
 };
 HandedOutCopies g_handedOut;
+
+// A new temporary file "orvXXXX.tmp", created open delete-on-close: there is no
+// moment at which a process that ends leaves it behind. Others may read it (and
+// delete it) only when they share deletion (KV_OpenForReading does).
+HANDLE CreateLocalCopy(std::wstring* name) {
+  wchar_t folder[MAX_PATH + 1] = {0};
+  const DWORD n = GetTempPathW(MAX_PATH + 1, folder);
+  if (n == 0 || n > MAX_PATH) return INVALID_HANDLE_VALUE;
+  // Named as the system names temporary files; the number is tried from a point
+  // of our own, since the system's own numbering would create the file plainly.
+  const UINT start = (GetTickCount() ^ GetCurrentProcessId()) & 0xFFFF;
+  for (UINT i = 0; i < 0xFFFF; ++i) {
+    const UINT unique = (start + i) % 0xFFFF + 1;
+    wchar_t path[MAX_PATH] = {0};
+    if (!GetTempFileNameW(folder, L"orv", unique, path)) return INVALID_HANDLE_VALUE;
+    HANDLE file = CreateFileW(path, GENERIC_WRITE | DELETE,
+                              FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                              CREATE_NEW, FILE_ATTRIBUTE_TEMPORARY | FILE_FLAG_DELETE_ON_CLOSE,
+                              nullptr);
+    if (file != INVALID_HANDLE_VALUE) {
+      *name = path;
+      return file;
+    }
+    // Taken, or still going (a deleted file that someone holds open).
+    const DWORD error = GetLastError();
+    if (error != ERROR_FILE_EXISTS && error != ERROR_ALREADY_EXISTS &&
+        error != ERROR_ACCESS_DENIED) {
+      return INVALID_HANDLE_VALUE;
+    }
+  }
+  return INVALID_HANDLE_VALUE;
+}
 
 // Writes a downloaded body to a temporary file of ours, for callers that read
 // the tags of a file.
 bool WriteLocalCopy(const std::string& body, std::string* localPath) {
-  wchar_t folder[MAX_PATH + 1] = {0};
-  const DWORD n = GetTempPathW(MAX_PATH + 1, folder);
-  wchar_t name[MAX_PATH] = {0};
-  if (n == 0 || n > MAX_PATH || !GetTempFileNameW(folder, L"orv", 0, name)) return false;
-  bool ok = false;
-  HANDLE file = CreateFileW(name, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
-                            FILE_ATTRIBUTE_TEMPORARY, nullptr);
-  if (file != INVALID_HANDLE_VALUE) {
-    DWORD written = 0;
-    ok = body.empty() || (WriteFile(file, body.data(), static_cast<DWORD>(body.size()), &written,
-                                    nullptr) &&
-                          written == body.size());
-    ok = CloseHandle(file) && ok;
-  }
+  std::wstring name;
+  HANDLE file = CreateLocalCopy(&name);
+  if (file == INVALID_HANDLE_VALUE) return false;
+  DWORD written = 0;
   std::string path;
-  if (ok && KV_AnsiPathOf(name, path) && path.size() < MAX_PATH) {
-    g_handedOut.paths.insert(path);
-    *localPath = path;
-    return true;
+  if (!(body.empty() ||
+        (WriteFile(file, body.data(), static_cast<DWORD>(body.size()), &written, nullptr) &&
+         written == body.size())) ||
+      !KV_AnsiPathOf(name, path) || path.size() >= MAX_PATH) {
+    CloseHandle(file);
+    return false;
   }
-  DeleteFileW(name);
-  return false;
-}
-
-// The caller is done with a downloaded file: it goes.
-void ForgetDownload(const std::string& localPath) {
-  if (g_handedOut.paths.erase(localPath) != 0) DeleteFileA(localPath.c_str());
+  // A caller's own delete can free a name that we still hold.
+  HANDLE& held = g_handedOut.files[path];
+  if (held != nullptr) CloseHandle(held);
+  held = file;
+  *localPath = path;
+  return true;
 }
 
 std::string RedirectNote(const std::string& finalAddress, const std::string& address) {
@@ -510,6 +601,13 @@ std::string RedirectNote(const std::string& finalAddress, const std::string& add
 }
 
 }  // namespace
+
+void KV_DeleteDownloadedFile(const std::string& localPath) {
+  const auto copy = g_handedOut.files.find(localPath);
+  if (copy == g_handedOut.files.end()) return;
+  CloseHandle(copy->second);
+  g_handedOut.files.erase(copy);
+}
 
 void KV_SetUpdateCheckStop(KV_UpdateCheckStopFn fn) { g_stopWanted = fn; }
 
@@ -533,7 +631,7 @@ int KV_DownloadVersionFile(std::string name, std::string address, std::string* f
         !KV_IsWebAddress(override)) {
       break;
     }
-    ForgetDownload(*localPath);  // read: it only sent us on
+    KV_DeleteDownloadedFile(*localPath);  // read: it only sent us on
     *finalAddress = override;
     if (++count > 10) {
       *message = "Too many redirect Overrides for " + name + " found in " + *finalAddress +
@@ -555,7 +653,7 @@ int KV_DownloadFileContents(std::string name, std::string address, std::string* 
   const CheckDeadline deadline;
   std::string localPath;
   if (KV_DownloadVersionFile(name, address, finalAddress, message, &localPath) == -1) return -1;
-  FILE* file = std::fopen(localPath.c_str(), "rb");
+  FILE* file = KV_OpenForReading(localPath);
   if (file == nullptr) {
     *message = "ERROR: could not open downloaded file for " + name + " (from " + address +
                ") contents from " + localPath;
@@ -567,7 +665,7 @@ int KV_DownloadFileContents(std::string name, std::string address, std::string* 
     std::fclose(file);
     *message = "ERROR: could not read the size of downloaded file for " + name + " (from " +
                address + ") from " + localPath;
-    if (deleteAfter) ForgetDownload(localPath);
+    if (deleteAfter) KV_DeleteDownloadedFile(localPath);
     return -1;
   }
   if (size > maximum) size = maximum < 0 ? 0 : maximum;
@@ -576,7 +674,7 @@ int KV_DownloadFileContents(std::string name, std::string address, std::string* 
     std::fclose(file);
     *message = "ERROR: failed to allocate enough memory to load file contents for " + name +
                " (from " + address + ") from " + localPath;
-    if (deleteAfter) ForgetDownload(localPath);
+    if (deleteAfter) KV_DeleteDownloadedFile(localPath);
     return -1;
   }
   // The text ends at the bytes actually read (and at the first zero byte).
@@ -585,7 +683,7 @@ int KV_DownloadFileContents(std::string name, std::string address, std::string* 
   *contents = buffer;
   std::free(buffer);
   std::fclose(file);
-  if (deleteAfter) ForgetDownload(localPath);
+  if (deleteAfter) KV_DeleteDownloadedFile(localPath);
   return 1;
 }
 
@@ -602,7 +700,7 @@ int KV_WebCheckVersion(std::string name, std::string address, std::string instal
   KV_GetRemoteWhatsNewFile(localPath, &whatsNewName);
   std::string page;
   KV_GetRemoteOverrideWebPage(localPath, &page);
-  ForgetDownload(localPath);  // everything needed is read
+  KV_DeleteDownloadedFile(localPath);  // everything needed is read
   if (remoteVersion->empty()) {
     *message = "Remote version information for " + name + " not found in " + finalAddress +
                RedirectNote(finalAddress, address);

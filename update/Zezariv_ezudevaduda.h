@@ -25,9 +25,14 @@ bool KV_GetRemoteWhatsNewFile(std::string path, std::string* value);          //
 bool KV_GetRemoteOverrideVersionFile(std::string path, std::string* value);   // Override_VersionFileRemote
 bool KV_GetRemoteOverrideWebPage(std::string path, std::string* value);       // Override_WebPage
 
-// True for an address that begins with "http://" or "https://" (any letter case):
-// the only addresses a downloaded file may send us to.
+// True for an address that begins with "http://" or "https://" (any letter case,
+// blanks around it aside): the only addresses a downloaded file may send us to.
 bool KV_IsWebAddress(const std::string& address);
+
+// The address that `reference` (a redirect's Location) names, taken relative to
+// `base` as RFC 3986 section 5.2 says: dot segments removed, a scheme in the
+// reference always its own (a strict parser).
+std::wstring KV_ResolveWebAddress(const std::wstring& base, const std::wstring& reference);
 
 // ---- Versions --------------------------------------------------------------
 
@@ -47,11 +52,18 @@ int KV_ExtractWhatsNewSection(const std::string* text, std::string installed,
 
 #ifdef _WIN32
 // Downloads `address` (http or https, up to 10 HTTP redirects) and follows up to
-// 10 version-file overrides. 1 with *localPath naming a temporary file of ours
-// holding the body (the caller deletes it; what is left goes when the program
-// ends), -1 with *message set.
+// 10 version-file overrides. Only a 200 answer whose body arrived whole (as long
+// as its Content-Length says, or chunked up to its last chunk) is a download.
+// 1 with *localPath naming a temporary file of ours holding the body, -1 with
+// *message set. The file is held open delete-on-close: it is read through
+// KV_OpenForReading, and goes with KV_DeleteDownloadedFile or when the process
+// ends, however it ends.
 int KV_DownloadVersionFile(std::string name, std::string address, std::string* finalAddress,
                            std::string* message, std::string* localPath);
+// The caller is done with a file that KV_DownloadVersionFile handed out: it goes
+// now. (A plain DeleteFile takes its name away only where the system removes
+// names at once; elsewhere the file stays until the process ends.)
+void KV_DeleteDownloadedFile(const std::string& localPath);
 // KV_DownloadVersionFile, then the file's text (at most `maximum` bytes, up to the
 // first zero byte). With `deleteAfter` the local copy is deleted after reading.
 int KV_DownloadFileContents(std::string name, std::string address, std::string* finalAddress,

@@ -1,6 +1,8 @@
-// Tag lines, version comparison and what's-new extraction (no Win32 here: builds natively too).
+// Tag lines, version comparison, what's-new extraction and redirect addresses (no Win32
+// here: builds natively too).
 #include "update/Zezariv_ezudevaduda.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <functional>
 
@@ -28,7 +30,8 @@ bool KV_TagValueInLine(const std::string& line, const std::string& tag, std::str
 bool KV_ForEachTagLine(const std::string& path,
                        const std::function<bool(const std::string& line)>& visit) {
   if (path.empty()) return false;
-  FILE* file = std::fopen(path.c_str(), "rb");
+  // A downloaded copy is held open delete-on-close: it opens only with sharing.
+  FILE* file = KV_OpenForReading(path);
   if (file == nullptr) return false;
   char buffer[kLineBufferSize];
   while (std::fgets(buffer, kLineBufferSize, file) != nullptr) {
@@ -65,7 +68,139 @@ bool KV_GetRemoteOverrideWebPage(std::string path, std::string* value) {
 }
 
 bool KV_IsWebAddress(const std::string& address) {
-  return KV_StartsWithNoCase(address, "http://") || KV_StartsWithNoCase(address, "https://");
+  std::string trimmed = address;
+  KV_Trim(trimmed);
+  return KV_StartsWithNoCase(trimmed, "http://") || KV_StartsWithNoCase(trimmed, "https://");
+}
+
+namespace {
+
+// The five parts of an address (RFC 3986 section 3); a part may be absent,
+// which is not the same as empty.
+struct AddressParts {
+  std::wstring scheme, authority, path, query, fragment;
+  bool hasScheme = false, hasAuthority = false, hasQuery = false, hasFragment = false;
+};
+
+bool IsAsciiLetter(wchar_t c) { return (c >= L'a' && c <= L'z') || (c >= L'A' && c <= L'Z'); }
+
+AddressParts SplitAddress(const std::wstring& address) {
+  AddressParts parts;
+  size_t at = 0;
+  // A scheme: a letter, then letters, digits, '+', '-' or '.', then ':'.
+  if (!address.empty() && IsAsciiLetter(address[0])) {
+    size_t end = 1;
+    while (end < address.size() &&
+           (IsAsciiLetter(address[end]) || (address[end] >= L'0' && address[end] <= L'9') ||
+            address[end] == L'+' || address[end] == L'-' || address[end] == L'.')) {
+      ++end;
+    }
+    if (end < address.size() && address[end] == L':') {
+      parts.hasScheme = true;
+      parts.scheme = address.substr(0, end);
+      at = end + 1;
+    }
+  }
+  if (address.compare(at, 2, L"//") == 0) {
+    const size_t end = std::min(address.find_first_of(L"/?#", at + 2), address.size());
+    parts.hasAuthority = true;
+    parts.authority = address.substr(at + 2, end - at - 2);
+    at = end;
+  }
+  const size_t pathEnd = std::min(address.find_first_of(L"?#", at), address.size());
+  parts.path = address.substr(at, pathEnd - at);
+  at = pathEnd;
+  if (at < address.size() && address[at] == L'?') {
+    const size_t end = std::min(address.find(L'#', at), address.size());
+    parts.hasQuery = true;
+    parts.query = address.substr(at + 1, end - at - 1);
+    at = end;
+  }
+  if (at < address.size()) {
+    parts.hasFragment = true;
+    parts.fragment = address.substr(at + 1);
+  }
+  return parts;
+}
+
+// Section 5.2.4.
+std::wstring RemoveDotSegments(std::wstring input) {
+  std::wstring output;
+  while (!input.empty()) {
+    if (input.compare(0, 3, L"../") == 0) {
+      input.erase(0, 3);
+    } else if (input.compare(0, 2, L"./") == 0) {
+      input.erase(0, 2);
+    } else if (input.compare(0, 3, L"/./") == 0) {
+      input.erase(0, 2);
+    } else if (input == L"/.") {
+      input = L"/";
+    } else if (input.compare(0, 4, L"/../") == 0 || input == L"/..") {
+      input = input.size() == 3 ? L"/" : input.substr(3);
+      const size_t slash = output.rfind(L'/');
+      output.erase(slash == std::wstring::npos ? 0 : slash);
+    } else if (input == L"." || input == L"..") {
+      input.clear();
+    } else {
+      // The first segment, with its leading '/', up to the next '/'.
+      const size_t end = std::min(input.find(L'/', input[0] == L'/' ? 1 : 0), input.size());
+      output += input.substr(0, end);
+      input.erase(0, end);
+    }
+  }
+  return output;
+}
+
+}  // namespace
+
+std::wstring KV_ResolveWebAddress(const std::wstring& base, const std::wstring& reference) {
+  const AddressParts b = SplitAddress(base);
+  const AddressParts r = SplitAddress(reference);
+  AddressParts t;
+  if (r.hasScheme) {
+    t = r;
+    t.path = RemoveDotSegments(r.path);
+  } else {
+    if (r.hasAuthority) {
+      t.hasAuthority = true;
+      t.authority = r.authority;
+      t.path = RemoveDotSegments(r.path);
+      t.hasQuery = r.hasQuery;
+      t.query = r.query;
+    } else {
+      if (r.path.empty()) {
+        t.path = b.path;
+        t.hasQuery = r.hasQuery || b.hasQuery;
+        t.query = r.hasQuery ? r.query : b.query;
+      } else {
+        if (r.path[0] == L'/') {
+          t.path = RemoveDotSegments(r.path);
+        } else if (b.hasAuthority && b.path.empty()) {  // section 5.2.3
+          t.path = RemoveDotSegments(L"/" + r.path);
+        } else {
+          const size_t slash = b.path.rfind(L'/');
+          t.path = RemoveDotSegments(
+              (slash == std::wstring::npos ? L"" : b.path.substr(0, slash + 1)) + r.path);
+        }
+        t.hasQuery = r.hasQuery;
+        t.query = r.query;
+      }
+      t.hasAuthority = b.hasAuthority;
+      t.authority = b.authority;
+    }
+    t.hasScheme = b.hasScheme;
+    t.scheme = b.scheme;
+  }
+  t.hasFragment = r.hasFragment;
+  t.fragment = r.fragment;
+  // Section 5.3.
+  std::wstring result;
+  if (t.hasScheme) result += t.scheme + L":";
+  if (t.hasAuthority) result += L"//" + t.authority;
+  result += t.path;
+  if (t.hasQuery) result += L"?" + t.query;
+  if (t.hasFragment) result += L"#" + t.fragment;
+  return result;
 }
 
 int KV_CompareVersions(std::string name, std::string installedVersion, std::string remoteVersion,

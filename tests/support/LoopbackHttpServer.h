@@ -80,7 +80,7 @@ class LoopbackHttpServer {
     reply.delayMs = delayMs;
     Set(path, reply);
   }
-  // Headers and then a body that never ends, one byte every `periodMs`.
+  // Headers that promise a long body, and then the body one byte every `periodMs`.
   void ServeTrickle(const std::string& path, unsigned periodMs) { SetTrickle(path, kTrickle, periodMs); }
   // The status line and a header line that never ends, one byte every `periodMs`.
   void ServeHeaderTrickle(const std::string& path, unsigned periodMs) {
@@ -93,6 +93,16 @@ class LoopbackHttpServer {
   // every `periodMs`.
   void ServeChunkSizeTrickle(const std::string& path, unsigned periodMs) {
     SetTrickle(path, kChunkSizeTrickle, periodMs);
+  }
+  // An answer written by hand (status line, headers, body, as they go on the
+  // wire), sent in `pieces` with a pause of `pauseMs` between two; then the
+  // connection is closed in good order, whether the answer was whole or not.
+  void ServeRaw(const std::string& path, const std::vector<std::string>& pieces,
+                unsigned pauseMs = 0) {
+    Reply reply = Kind(kRaw);
+    reply.pieces = pieces;
+    reply.delayMs = pauseMs;
+    Set(path, reply);
   }
 
   std::string Url(const std::string& path) const {
@@ -120,13 +130,14 @@ class LoopbackHttpServer {
 
  private:
   enum Mode { kWhole, kEndless, kStalled, kStalledBody, kTrickle, kHeaderTrickle, kEndlessHeader,
-              kChunkSizeTrickle, kReset };
+              kChunkSizeTrickle, kReset, kRaw };
   struct Reply {
     Mode mode = kWhole;
     int status = 200;
     std::string body;
     std::string location;
     unsigned delayMs = 0;
+    std::vector<std::string> pieces;  // kRaw
   };
   static Reply Kind(Mode mode) {
     Reply reply;
@@ -285,8 +296,6 @@ class LoopbackHttpServer {
     const std::string longHead =
         "HTTP/1.0 200 OK\r\nContent-Type: text/plain\r\nContent-Length: 1000000\r\n"
         "Connection: close\r\n\r\n";
-    const std::string endlessHead =
-        "HTTP/1.0 200 OK\r\nContent-Type: text/plain\r\nConnection: close\r\n\r\n";
     const std::string chunkedHead =
         "HTTP/1.1 200 OK\r\nContent-Type: text/plain\r\nTransfer-Encoding: chunked\r\n"
         "Connection: close\r\n\r\n";
@@ -319,7 +328,7 @@ class LoopbackHttpServer {
       case kHeaderTrickle:
       case kChunkSizeTrickle: {
         const std::string head =
-            reply.mode == kTrickle         ? endlessHead
+            reply.mode == kTrickle         ? longHead
             : reply.mode == kHeaderTrickle ? "HTTP/1.1 200 OK\r\nContent-Type: text/plain\r\nX-Trickle: "
                                            : chunkedHead;
         if (!sendAll(head)) return false;
@@ -328,6 +337,13 @@ class LoopbackHttpServer {
         }
         return false;
       }
+      case kRaw:
+        for (size_t i = 0; i < reply.pieces.size(); ++i) {
+          if ((i > 0 && !PauseUnlessClosed(client, reply.delayMs)) || !sendAll(reply.pieces[i])) {
+            return false;
+          }
+        }
+        return false;
       case kWhole:
         break;
     }

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "kvutils/Kvutils_mini.h"
 #include "tests/support/WinTestTools.h"
 #include "update/Kvutils_vmu.h"
 
@@ -11,7 +12,7 @@ namespace updtest {
 // ---- Files -------------------------------------------------------------------
 
 bool ReadFileBytes(const std::string& path, std::string* bytes) {
-  FILE* in = std::fopen(path.c_str(), "rb");
+  FILE* in = KV_OpenForReading(path);  // a download's copy opens only so
   if (in == nullptr) return false;
   bytes->clear();
   char buffer[4096];

@@ -456,7 +456,8 @@ TEST(DownloadVersionFile, NothingTheDownloadWroteStaysOnDisk) {
   std::string local;
   ASSERT_EQ(1, KV_DownloadVersionFile("Orvane", server.Url("/c/v1.txt"), &final, &message, &local));
   EXPECT_EQ(marker + "<Program_Version>2.0</Program_Version>\n", LocalText(local));
-  EXPECT_TRUE(DeleteFileA(local.c_str()));
+  KV_DeleteDownloadedFile(local);
+  EXPECT_EQ(INVALID_FILE_ATTRIBUTES, GetFileAttributesA(local.c_str()));
   {
     const TimeLimit limit(1500);
     for (const char* path :
@@ -617,5 +618,175 @@ TEST(WhatsNewDownload, GetWhatsNewExtractsOrReportsTheDownload) {
             message);
 }
 
-}  // namespace
+// Only a 200 answer whose body arrived whole is a download: as long as its
+// Content-Length says, or chunked up to its last chunk. Any other answer fails
+// as a download that could not be made, at once (the server has closed).
+TEST(DownloadVersionFile, OnlyAWholeAnswerOf200IsADownload) {
+  const std::string kLength = "HTTP/1.1 200 OK\r\nContent-Length: ";
+  const std::string kChunked = "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n";
+  const std::string k16 = "0123456789abcdef";
+  const std::string kWhole = "Content-Length: 5\r\n\r\nwhole";
+  const struct {
+    const char* path;
+    std::string answer;
+    const char* contents;  // null: a failed download
+  } cases[] = {
+      {"/length", kLength + "5\r\n\r\nwhole", "whole"},
+      {"/length-empty", kLength + "0\r\n\r\n", ""},
+      {"/chunked", kChunked + "10\r\n" + k16 + "\r\n5\r\nwhole\r\n0\r\n\r\n", "0123456789abcdefwhole"},
+      {"/chunked-trailer", kChunked + "5;x=y\r\nwhole\r\n0\r\nX-After: 1\r\n\r\n", "whole"},
+      // Cut bodies: shorter than their Content-Length, or chunked without a last chunk.
+      {"/length-cut", kLength + "100000\r\n\r\n" + std::string(77, 'x'), nullptr},
+      {"/length-no-body", kLength + "10\r\n\r\n", nullptr},
+      {"/chunk-cut", kChunked + "100\r\n" + k16, nullptr},
+      {"/chunk-cut-after-data", kChunked + "10\r\n" + k16, nullptr},
+      {"/chunks-without-last", kChunked + "10\r\n" + k16 + "\r\n", nullptr},
+      {"/chunk-size-cut", kChunked + "10\r\n" + k16 + "\r\n1", nullptr},
+      {"/chunked-no-body", kChunked, nullptr},
+      // A body that only the connection's close ends cannot be told from a cut one.
+      {"/until-close", "HTTP/1.0 200 OK\r\nContent-Type: text/plain\r\n\r\nwhole", nullptr},
+      {"/length-words", kLength + "five\r\n\r\nwhole", nullptr},
+      // Status lines: no status, no content, redirects without a target or of
+      // another kind, interim answers, other successes.
+      {"/no-status", "HTTP/1.1 all X\r\n" + kWhole, nullptr},
+      {"/204", "HTTP/1.1 204 No Content\r\n\r\n", nullptr},
+      {"/204-body", "HTTP/1.1 204 No Content\r\n" + kWhole, nullptr},
+      {"/301-nowhere", "HTTP/1.1 301 Moved Permanently\r\n" + kWhole, nullptr},
+      {"/302-empty", "HTTP/1.1 302 Found\r\nLocation: \r\n" + kWhole, nullptr},
+      {"/300", "HTTP/1.1 300 Multiple Choices\r\nLocation: /elsewhere\r\n" + kWhole, nullptr},
+      {"/304", "HTTP/1.1 304 Not Modified\r\n" + kWhole, nullptr},
+      {"/305", "HTTP/1.1 305 Use Proxy\r\nLocation: /elsewhere\r\n" + kWhole, nullptr},
+      {"/100", "HTTP/1.1 100 Continue\r\n\r\n", nullptr},
+      {"/101", "HTTP/1.1 101 Switching Protocols\r\nUpgrade: x\r\n\r\nwhole", nullptr},
+      {"/103", "HTTP/1.1 103 Early Hints\r\n" + kWhole, nullptr},
+      {"/203", "HTTP/1.1 203 Non-Authoritative Information\r\n" + kWhole, nullptr},
+      {"/206", "HTTP/1.1 206 Partial Content\r\nContent-Range: bytes 0-4/9\r\n" + kWhole, nullptr},
+  };
+  LoopbackHttpServer server;
+  for (const auto& c : cases) server.ServeRaw(c.path, {c.answer});
+  const TimeLimit limit(10000);
+  for (const auto& c : cases) {
+    std::string final, message, contents = "untouched";
+    EXPECT_EQ(c.contents != nullptr ? 1 : -1,
+              KV_DownloadFileContents("Orvane", server.Url(c.path), &final, &message, &contents,
+                                      999, true))
+        << c.path;
+    EXPECT_EQ(c.contents != nullptr ? c.contents : "untouched", contents) << c.path;
+    if (c.contents == nullptr) {
+      EXPECT_EQ("Could not download internet version file for Orvane at " + server.Url(c.path),
+                message)
+          << c.path;
+    }
+    EXPECT_EQ(1, server.Hits(c.path)) << c.path;
+  }
+  EXPECT_EQ(0, server.Hits("/elsewhere"));  // a 300 or 305 is no redirect to follow
+}
 
+// The request line holds the path and query only: the blanks around an address
+// and its fragment are never sent, also not a fragment that a redirect names.
+// The caller still sees the address it passed.
+TEST(DownloadVersionFile, RequestsHoldPathAndQueryOnly) {
+  LoopbackHttpServer server;
+  server.Serve("/f.txt", "f\n");
+  server.Serve("/q.txt?a=1", "q\n");
+  server.ServeRedirect("/to-fragment.txt", "/f.txt#part");
+  const struct {
+    std::string address;
+    const char* asked;
+  } cases[] = {
+      {server.Url("/f.txt#frag"), "/f.txt"},
+      {server.Url("/q.txt?a=1#frag?b=2"), "/q.txt?a=1"},
+      {server.Url("/f.txt") + " \t\r\n", "/f.txt"},
+      {" \t" + server.Url("/f.txt"), "/f.txt"},
+      {server.Url("/f.txt#frag "), "/f.txt"},
+      {server.Url("/to-fragment.txt"), "/f.txt"},
+  };
+  for (const auto& c : cases) {
+    const int before = server.Hits(c.asked);
+    std::string final, message, contents;
+    EXPECT_EQ(1, KV_DownloadFileContents("Orvane", c.address, &final, &message, &contents, 999, true))
+        << c.address;
+    EXPECT_EQ(c.address, final);
+    EXPECT_EQ(before + 1, server.Hits(c.asked)) << c.address;
+  }
+}
+
+// A relative Location is taken relative to the address asked, its dot segments
+// removed (RFC 3986 section 5.2; the resolver's own table is in versions_test.cpp).
+TEST(DownloadVersionFile, RelativeRedirectsLoseTheirDotSegments) {
+  LoopbackHttpServer server;
+  server.Serve("/a/g/target.txt", "target\n");
+  server.ServeRedirect("/a/b/c/up.txt", "../../g/./h/../target.txt");
+  server.ServeRedirect("/a/b/c/beyond.txt", "../../../../../a/g/target.txt?");
+  server.ServeRedirect("/a/b/rooted.txt", "/a/b/../g/target.txt");
+  server.ServeRedirect("/a/b/dot.txt?x=1", "./../g/target.txt");
+  server.Serve("/a/g/target.txt?", "query\n");
+  const struct {
+    const char* path;
+    const char* contents;
+  } cases[] = {{"/a/b/c/up.txt", "target\n"},
+               {"/a/b/c/beyond.txt", "query\n"},
+               {"/a/b/rooted.txt", "target\n"},
+               {"/a/b/dot.txt?x=1", "target\n"}};
+  for (const auto& c : cases) {
+    std::string final, message, contents;
+    EXPECT_EQ(1, KV_DownloadFileContents("Orvane", server.Url(c.path), &final, &message, &contents,
+                                         999, true))
+        << c.path;
+    EXPECT_EQ(c.contents, contents) << c.path;
+  }
+}
+
+// A body that pauses for 8 s is waited for: only the check's deadline (30 s by
+// default) ends a download that waits.
+TEST(DownloadVersionFile, APauseInTheBodyIsWaitedForWithinTheDeadline) {
+  LoopbackHttpServer server;
+  server.ServeRaw("/pause.txt",
+                  {"HTTP/1.1 200 OK\r\nContent-Length: 10\r\n\r\nfirst", "-last"}, 8000);
+  std::string final, message, contents;
+  EXPECT_EQ(1, KV_DownloadFileContents("Orvane", server.Url("/pause.txt"), &final, &message,
+                                       &contents, 999, true))
+      << message;
+  EXPECT_EQ("first-last", contents);
+}
+
+// However the process ends, the system removes its downloaded copies: ended from
+// outside while a caller reads the copy, or ending itself without running the
+// program's clean-up.
+TEST(DownloadVersionFile, NoCopyOutlivesAProcessThatEndsHard) {
+  LoopbackHttpServer server;
+  server.Serve("/v.txt", server.BodyMarker() + "<Program_Version>2.0</Program_Version>\n");
+  const auto copies = [&server] { return traces::FilesHolding(server.BodyMarker()).size(); };
+  for (const char* end : {"wait", "exit"}) {
+    std::string command = "\"" + updtest::TestExeFolder() + "\\download_child.exe\" " +
+                          server.Url("/v.txt") + " " + end;
+    STARTUPINFOA startup = {};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION child = {};
+    ASSERT_TRUE(CreateProcessA(nullptr, &command[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr,
+                               &startup, &child))
+        << command;
+    const std::unique_ptr<void, void (*)(HANDLE)> ended(child.hProcess, [](HANDLE process) {
+      TerminateProcess(process, 3);  // whatever the test found, the child goes
+      WaitForSingleObject(process, 10000);
+      CloseHandle(process);
+    });
+    CloseHandle(child.hThread);
+    if (std::string(end) == "wait") {
+      ASSERT_TRUE(WaitUntil([&] { return copies() == 1; }, 20000)) << "the copy never showed";
+      ASSERT_EQ(WAIT_TIMEOUT, WaitForSingleObject(child.hProcess, 0));
+      ASSERT_TRUE(TerminateProcess(child.hProcess, 9));
+    }
+    ASSERT_EQ(WAIT_OBJECT_0, WaitForSingleObject(child.hProcess, 20000)) << end;
+    DWORD code = 0;
+    GetExitCodeProcess(child.hProcess, &code);
+    EXPECT_EQ(std::string(end) == "wait" ? 9u : 0u, code) << end;
+    EXPECT_TRUE(WaitUntil([&] { return copies() == 0; }, 5000)) << end << ": the copy is still there";
+    for (const traces::FoundFile& file : traces::FilesHolding(server.BodyMarker())) {
+      DeleteFileW(file.path.c_str());
+    }
+  }
+  EXPECT_EQ(2, server.Hits("/v.txt"));
+}
+
+}  // namespace

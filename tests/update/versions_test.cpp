@@ -1,7 +1,8 @@
-// Tag lines, version comparison and what's-new extraction: pure text functions
-// without Win32, also run natively under the sanitizers (fuzz/CMakeLists.txt).
+// Tag lines, version comparison, what's-new extraction and redirect addresses:
+// pure text functions without Win32, also run natively under the sanitizers (fuzz/CMakeLists.txt).
 #include <gtest/gtest.h>
 
+#include <cwchar>
 #include <string>
 
 #include "update/Zezariv_ezudevaduda.h"
@@ -108,6 +109,77 @@ TEST(WhatsNew, ExtractionFollowsTheFileOrder) {
     EXPECT_EQ(c.expected, out) << c.name;
     EXPECT_EQ(out.empty() ? -1 : 1, r) << c.name;
   }
+}
+
+// A redirect's Location against the address asked: every example of RFC 3986
+// section 5.4, the normal and the abnormal ones, for a strict parser.
+TEST(ResolveWebAddress, Rfc3986Examples) {
+  const wchar_t kBase[] = L"http://a/b/c/d;p?q";
+  const struct {
+    const wchar_t* reference;
+    const wchar_t* target;
+  } cases[] = {
+      {L"g:h", L"g:h"},
+      {L"g", L"http://a/b/c/g"},
+      {L"./g", L"http://a/b/c/g"},
+      {L"g/", L"http://a/b/c/g/"},
+      {L"/g", L"http://a/g"},
+      {L"//g", L"http://g"},
+      {L"?y", L"http://a/b/c/d;p?y"},
+      {L"g?y", L"http://a/b/c/g?y"},
+      {L"#s", L"http://a/b/c/d;p?q#s"},
+      {L"g#s", L"http://a/b/c/g#s"},
+      {L"g?y#s", L"http://a/b/c/g?y#s"},
+      {L";x", L"http://a/b/c/;x"},
+      {L"g;x", L"http://a/b/c/g;x"},
+      {L"g;x?y#s", L"http://a/b/c/g;x?y#s"},
+      {L"", L"http://a/b/c/d;p?q"},
+      {L".", L"http://a/b/c/"},
+      {L"./", L"http://a/b/c/"},
+      {L"..", L"http://a/b/"},
+      {L"../", L"http://a/b/"},
+      {L"../g", L"http://a/b/g"},
+      {L"../..", L"http://a/"},
+      {L"../../", L"http://a/"},
+      {L"../../g", L"http://a/g"},
+      // Abnormal: more ".." than segments, dots inside names, dot segments in a
+      // query or a fragment, the scheme of the base in the reference.
+      {L"../../../g", L"http://a/g"},
+      {L"../../../../g", L"http://a/g"},
+      {L"/./g", L"http://a/g"},
+      {L"/../g", L"http://a/g"},
+      {L"g.", L"http://a/b/c/g."},
+      {L".g", L"http://a/b/c/.g"},
+      {L"g..", L"http://a/b/c/g.."},
+      {L"..g", L"http://a/b/c/..g"},
+      {L"./../g", L"http://a/b/g"},
+      {L"./g/.", L"http://a/b/c/g/"},
+      {L"g/./h", L"http://a/b/c/g/h"},
+      {L"g/../h", L"http://a/b/c/h"},
+      {L"g;x=1/./y", L"http://a/b/c/g;x=1/y"},
+      {L"g;x=1/../y", L"http://a/b/c/y"},
+      {L"g?y/./x", L"http://a/b/c/g?y/./x"},
+      {L"g?y/../x", L"http://a/b/c/g?y/../x"},
+      {L"g#s/./x", L"http://a/b/c/g#s/./x"},
+      {L"g#s/../x", L"http://a/b/c/g#s/../x"},
+      {L"http:g", L"http:g"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(std::wstring(c.target), KV_ResolveWebAddress(kBase, c.reference))
+        << std::string(c.reference, c.reference + std::wcslen(c.reference));
+  }
+  // A base with a host and no path; an absolute reference loses its dot segments too.
+  EXPECT_EQ(L"http://h/g", KV_ResolveWebAddress(L"http://h", L"g"));
+  EXPECT_EQ(L"http://h/?y", KV_ResolveWebAddress(L"http://h", L"/?y"));
+  EXPECT_EQ(L"https://x/b/g", KV_ResolveWebAddress(kBase, L"https://x/a/../b/./g"));
+}
+
+TEST(IsWebAddress, HttpAndHttpsOnlyBlanksAside) {
+  EXPECT_TRUE(KV_IsWebAddress("HTTP://a/"));
+  EXPECT_TRUE(KV_IsWebAddress(" \thttps://a/ "));
+  EXPECT_FALSE(KV_IsWebAddress("ftp://a/"));
+  EXPECT_FALSE(KV_IsWebAddress("file:///C:/x"));
+  EXPECT_FALSE(KV_IsWebAddress("x http://a/"));
 }
 
 }  // namespace
