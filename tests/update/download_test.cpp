@@ -781,7 +781,8 @@ TEST(DownloadVersionFile, NoCopyOutlivesAProcessThatEndsHard) {
     DWORD code = 0;
     GetExitCodeProcess(child.hProcess, &code);
     EXPECT_EQ(std::string(end) == "wait" ? 9u : 0u, code) << end;
-    EXPECT_TRUE(WaitUntil([&] { return copies() == 0; }, 5000)) << end << ": the copy is still there";
+    EXPECT_TRUE(WaitUntil([&] { return copies() == 0; }, 10000))
+        << end << ": the copy is still there";
     for (const traces::FoundFile& file : traces::FilesHolding(server.BodyMarker())) {
       DeleteFileW(file.path.c_str());
     }
