@@ -1,5 +1,7 @@
 #include "app/DialogRunner.h"
 
+#include "platform/UserActions.h"
+
 namespace {
 
 TDialogHooks RealDialogs() {
@@ -17,3 +19,17 @@ TDialogHooks& DialogHooks() {
 }
 
 void ResetDialogHooks() { DialogHooks() = RealDialogs(); }
+
+bool RunFileDialog(TOpenDialog& dialog, HWND owner) {
+  const std::string before = dialog.FileName();
+  if (AskTheUser([&] { return DialogHooks().RunFileDialog(dialog, owner); })) return true;
+  dialog.SetFileName(before);
+  return false;
+}
+
+bool RunFontDialog(TFontDialog& dialog, HWND owner) {
+  const TFont before = dialog.Font();
+  if (AskTheUser([&] { return DialogHooks().RunFontDialog(dialog, owner); })) return true;
+  dialog.SetFont(before);
+  return false;
+}

@@ -11,7 +11,10 @@ const char* const HomePageUrl = ORVANE_HOMEPAGE_URL;
 
 TMainForm* MainForm = nullptr;
 
-TMainForm::TMainForm(TComponent* /*owner*/) : TForm("MainForm") { BuildForm(); }
+TMainForm::TMainForm(TComponent* /*owner*/) : TForm("MainForm") {
+  BuildForm();
+  InstallEndingQuery();
+}
 
 // The book list (and with it every book entry) goes with the members. The window goes
 // first, so no message reaches a handler while members are being destroyed.

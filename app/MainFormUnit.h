@@ -99,6 +99,11 @@ class TMainForm : public TForm {
   // ending, and a further request (a second message, the session's end after its
   // query) saves nothing again.
   bool ExitCarriedOut = false;
+  // Set by the program's construction until LoadOptions has read the settings: an exit
+  // request then saves nothing (the defaults would go over the user's settings).
+  bool SettingsPending = false;
+  // Set while an update check runs (it waits for its server, or its result is open).
+  bool UpdateCheckRunning = false;
   // Set by LoadOptions when the settings file exists but could not be read: the
   // program runs on the defaults, and nothing outside it follows them (no Run value
   // written or removed, no update check at start-up); the file is kept.
@@ -254,8 +259,11 @@ class TMainForm : public TForm {
   void CheckForUpdates(std::string switches);
   // Carries out a close or exit request still waiting in the queue for this window.
   void TakeWaitingExitRequest();
-  // TakeWaitingExitRequest, then whether the program is ending.
+  // TakeWaitingExitRequest (once the settings are read: before, a waiting exit request
+  // is only looked for), then whether the program is ending or an exit request waits.
+  // The application object asks it (Application.Ending()).
   bool EndingNow();
+  bool ExitRequestWaiting();
 
   // ---- Pop-up timers ----------------------------------------------------------
   void ArmAutoPopUpTimer();
@@ -290,6 +298,7 @@ class TMainForm : public TForm {
 
  private:
   void BuildForm();
+  void InstallEndingQuery();
 };
 
 // Keeps the application's own window off the taskbar and hidden.

@@ -4,7 +4,7 @@
 
 #include "app/MainFormUnit.h"
 #include "app/OptionsFormUnit.h"
-#include "platform/Seams.h"
+#include "platform/UserActions.h"
 
 namespace {
 
@@ -47,7 +47,7 @@ void TMainForm::TellUnusableBooks(const std::vector<std::string>& paths) {
       "code page (the Windows language for non-Unicode programs), and no short (8.3) name.\n\n";
   for (const std::string& path : paths) text += path + "\n";
   text += "\nRename them with other characters, then rescan the book folder.";
-  Seams().ShowMessageBox(Handle(), text, "Orvane", MB_OK | MB_ICONWARNING);
+  ShowUserBox(Handle(), text, "Orvane", MB_OK | MB_ICONWARNING);
 }
 
 void TMainForm::ApplyDisabledBooks() {

@@ -11,6 +11,7 @@
 #include "app/OptionsFormUnit.h"
 #include "kvutils/Kvutils_mini.h"
 #include "platform/Seams.h"
+#include "platform/UserActions.h"
 
 void TMainForm::ButtonOkClick(TComponent*) { HideToTray(); }
 
@@ -74,14 +75,14 @@ void TMainForm::RichEditQuoteMouseUp(TComponent*, TMouseButton, TShiftState shif
 void TMainForm::LabelQuoteInfoClick(TComponent*) {
   if (BookLinkUrl.empty()) return;
   const std::string target = WebLinkTarget(BookLinkUrl);
-  if (!target.empty()) Seams().ShellOpen(target);
+  if (!target.empty()) OpenWithShell(target);
 }
 
-void TMainForm::HelpItemClick(TComponent*) { Seams().ShellOpen(ProgramFolder + HelpFileName); }
+void TMainForm::HelpItemClick(TComponent*) { OpenWithShell(ProgramFolder + HelpFileName); }
 
 void TMainForm::VisitHomepageItemClick(TComponent*) {
   const std::string target = KV_WebAddressForShell(HomePageUrl);
-  if (!target.empty()) Seams().ShellOpen(target);
+  if (!target.empty()) OpenWithShell(target);
 }
 
 void TMainForm::SearchItemClick(TComponent*) {
@@ -148,5 +149,5 @@ void TMainForm::MenuItemEditContainingQuoteBookClick(TComponent*) {
   if (!CurrentBookEntry) return;
   const std::vector<ConfigEntryBook*>& entries = BookManager.entries;
   if (std::find(entries.begin(), entries.end(), CurrentBookEntry) == entries.end()) return;
-  Seams().ShellOpen(CurrentBookEntry->GetPath());
+  OpenWithShell(CurrentBookEntry->GetPath());
 }

@@ -3,7 +3,7 @@
 
 #include "app/MainFormUnit.h"
 #include "app/OptionsFormUnit.h"
-#include "platform/Seams.h"
+#include "platform/UserActions.h"
 
 void TMainForm::SetIniFileLocation() { rsIniData1.FileName = ConfigFolder + SettingsFileName; }
 
@@ -19,12 +19,13 @@ bool TMainForm::LoadOptions() {
   std::string error;
   // An unreadable file is reported and left alone (it is not overwritten later).
   SettingsUnread = !rsStorage1.Load(&error);
-  if (SettingsUnread) Seams().ShowMessageBox(Handle(), error, "Orvane", MB_OK | MB_ICONERROR);
+  if (SettingsUnread) ShowUserBox(Handle(), error, "Orvane", MB_OK | MB_ICONERROR);
   // A value that cannot be converted is skipped: the control keeps its default.
   rsPropSaver1.LoadValues();
   if (OptionsForm) OptionsForm->rsPropSaver1.LoadValues();
   if (SearchForm) SearchForm->rsPropSaver1.LoadValues();
   RunValueHeld = SettingsUnread;
+  SettingsPending = false;
   if (OptionsForm) StartWithWindowsAsLoaded = OptionsForm->CheckBoxStartWithWindows.Checked();
   return true;
 }
@@ -38,6 +39,6 @@ bool TMainForm::SaveOptions() {
   if (rsStorage1.Save(&error)) return true;
   // No message box on an exit asked from outside: it would hold up the exit (and
   // at the end of the session Windows would kill the program waiting on it).
-  if (!ExitAskedFromOutside) Seams().ShowMessageBox(Handle(), error, "Orvane", MB_OK | MB_ICONERROR);
+  if (!ExitAskedFromOutside) ShowUserBox(Handle(), error, "Orvane", MB_OK | MB_ICONERROR);
   return false;
 }

@@ -12,6 +12,7 @@
 #include "kvutils/Kvutils_win_mini.h"
 #include "platform/Application.h"
 #include "platform/Seams.h"
+#include "platform/UserActions.h"
 #include "resources/resource.h"
 #include "update/Kvutils_vmu.h"
 #include "update/Zezariv_ezudevaduda.h"
@@ -44,18 +45,43 @@ std::string UserQuotesFileText(const std::string& path) {
          ") and remove this line and replace with your own quotes.\n\n";
 }
 
-// The update check's result is not shown once the program is ending. An exit
-// request posted while the check downloaded still waits in the queue (the check
-// answers only sent messages meanwhile): it is carried out first, so that no
-// window comes up only to go again.
-//
-// A download of the check gives up as soon as the program is asked to end: by a
-// sent request, answered while the download waits, or by a posted one, which is
-// looked for in the queue and carried out here. Nothing waits for the network.
-bool ProgramEnding() { return MainForm ? MainForm->EndingNow() : Application.Terminated(); }
-bool UpdateReportWanted() { return !ProgramEnding(); }
+// A download of the update check gives up as soon as the program is asked to end: by
+// a sent request, answered while the download waits, or by a posted one, which is
+// looked for in the queue and carried out (Application.Ending()). Nothing waits for
+// the network.
+bool ProgramEnding() { return Application.Ending(); }
+
+// Asked before the check shows its result and before it opens or starts anything:
+// nothing once the program is ending (an exit request posted while the check
+// downloaded is carried out first, so no window comes up only to go again). The
+// check is through waiting for its server then: the user's clicks are no longer held.
+bool UpdateReportWanted() {
+  Application.SetHoldingCommands(false);
+  return !Application.Ending();
+}
+
+// Whether the program is ending or an exit request of its own waits: the application
+// object's view of it (Application.Ending()).
+bool MainFormEnding() { return MainForm && MainForm->EndingNow(); }
+
+// The open result of the update check (its dialog, or its box), or nullptr.
+BOOL CALLBACK FindShownDialog(HWND hwnd, LPARAM found) {
+  char name[16] = "";
+  GetClassNameA(hwnd, name, sizeof name);
+  if (std::string(name) != "#32770" || !IsWindowVisible(hwnd)) return TRUE;
+  *reinterpret_cast<HWND*>(found) = hwnd;
+  return FALSE;
+}
+
+HWND ShownDialog() {
+  HWND dialog = nullptr;
+  EnumThreadWindows(GetCurrentThreadId(), FindShownDialog, reinterpret_cast<LPARAM>(&dialog));
+  return dialog;
+}
 
 }  // namespace
+
+void TMainForm::InstallEndingQuery() { Application.EndingQuery = MainFormEnding; }
 
 void TMainForm::ConstructProgram() {
   // What the form resource holds besides the controls: the icon and the built-in sounds.
@@ -67,6 +93,8 @@ void TMainForm::ConstructProgram() {
   HICON trayIcon = static_cast<HICON>(
       LoadImageA(instance, MAKEINTRESOURCEA(IDI_ORVANE), IMAGE_ICON, GetSystemMetrics(SM_CXSMICON),
                  GetSystemMetrics(SM_CYSMICON), LR_SHARED));
+  // Until the settings are read, an exit request saves nothing.
+  SettingsPending = true;
   if (bigIcon) SetIcon(bigIcon);
   MarkStartUpStep("sounds and icons");
   // The tray icon is there from the start, with the window hidden in it.
@@ -80,7 +108,7 @@ void TMainForm::ConstructProgram() {
   ProgramFolder = KV_GetExeDirectory();
   KV_AddTrailingSlash(ProgramFolder);
   if (!KV_ExeDirectoryUsable()) {
-    Seams().ShowMessageBox(
+    ShowUserBox(
         Handle(),
         "Orvane cannot use its program folder:\n" + ProgramFolder +
             "\n\nIts name has characters outside the system's code page (the Windows language for "
@@ -202,9 +230,11 @@ void TMainForm::FormCloseQuery(TComponent*, bool& canClose) {
   // for the save. Nothing is applied while the program ends (no sound file loaded,
   // no quote laid out, no hotkey or Run value touched).
   if (OptionsForm && OptionsForm->Modal()) OptionsForm->StoreDisabledBooks();
-  // Nothing may keep the program from ending, not even a failed save.
+  // Nothing may keep the program from ending, not even a failed save. Before the
+  // settings were read (a session that ends during a box of the program's construction)
+  // the save would write the defaults over them: nothing is saved then.
   try {
-    SaveOptions();
+    if (!SettingsPending) SaveOptions();
   } catch (...) {
   }
   UnregisterHotKeys();
@@ -214,7 +244,29 @@ void TMainForm::FormCloseQuery(TComponent*, bool& canClose) {
 
 void TMainForm::ItemCheckForUpdatesClick(TComponent*) { CheckForUpdates("-show"); }
 
+// One check at a time. Asked for again while one runs (it waits for its server, or its
+// result is open), none starts: an open result comes to the front. While the check
+// waits for its server it answers only sent messages; a click on the tray icon among
+// them is carried out once the wait is over (a check started there would run inside
+// the first one's wait and share its deadline). An exit request ends the check at once.
 void TMainForm::CheckForUpdates(std::string switches) {
+  if (UpdateCheckRunning) {
+    if (HWND result = ShownDialog()) {
+      SetWindowPos(result, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+      Seams().SetForeground(result);
+    }
+    return;
+  }
+  if (Application.Ending()) return;
+  UpdateCheckRunning = true;
+  Application.SetHoldingCommands(true);
+  struct Done {
+    TMainForm& form;
+    ~Done() {
+      Application.SetHoldingCommands(false);
+      form.UpdateCheckRunning = false;
+    }
+  } done{*this};
   KV_SetUpdateReportGate(UpdateReportWanted);
   KV_SetUpdateCheckStop(ProgramEnding);
   UpdateCalls().RunCheck(DisplayName, Handle(), ProgramFolder, "", switches, "a", false);
@@ -229,8 +281,23 @@ void TMainForm::TakeWaitingExitRequest() {
 }
 
 bool TMainForm::EndingNow() {
+  // Carried out before the settings are read, a request would save the defaults over
+  // them: until then it only keeps new windows away, and the start-up carries it out
+  // once they are read.
+  if (SettingsPending) return Application.Terminated() || ExitRequestWaiting();
   TakeWaitingExitRequest();
   return Application.Terminated();
+}
+
+bool TMainForm::ExitRequestWaiting() {
+  if (!Handle()) return false;
+  MSG msg;
+  for (UINT message : {static_cast<UINT>(WM_CLOSE), static_cast<UINT>(WM_USER)}) {
+    if (PeekMessageA(&msg, Handle(), message, message, PM_NOREMOVE | PM_NOYIELD) &&
+        msg.wParam == kExitRequestWParam && msg.lParam == kExitRequestLParam)
+      return true;
+  }
+  return false;
 }
 
 TUpdateCalls& UpdateCalls() {

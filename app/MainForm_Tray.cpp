@@ -8,6 +8,7 @@
 #include "kvutils/Kvutils_mini.h"
 #include "platform/Application.h"
 #include "platform/Seams.h"
+#include "platform/UserActions.h"
 
 void TMainForm::SeedRandom() { Seams().Seed(static_cast<unsigned>(Seams().Now())); }
 
@@ -69,7 +70,7 @@ void TMainForm::TellRefusedHotKeys() {
   // request still in the queue.
   if (EndingNow() || ExitRequested) return;
   const std::string text = RefusedHotKeysText(PopupHotKeyId, PasteHotKeyId);
-  if (!text.empty()) Seams().ShowMessageBox(Handle(), text, "Orvane", MB_OK | MB_ICONWARNING);
+  if (!text.empty()) ShowUserBox(Handle(), text, "Orvane", MB_OK | MB_ICONWARNING);
 }
 
 void TMainForm::HotKeyManagerHotKeyPressed(WORD /*hotkey*/, WPARAM index) {
@@ -94,6 +95,9 @@ void TMainForm::ShowPopUp() {
   bool activate = OptionsForm->CheckBoxPopupFocus.Checked();
   RememberForegroundWindow();
   CreateControls();  // before the window shows, so a skin sees them
+  // Nothing comes up once the program is ending, not even for a moment. Asked last: an
+  // exit request may have come while the quote was laid out.
+  if (Application.Ending()) return;
   acTrayIcon.RestoreFromTray(activate);
   HWND appWindow = Application.Handle();
   if (IsWindowVisible(appWindow)) ShowWindow(appWindow, SW_HIDE);

@@ -4,7 +4,7 @@
 #include "app/DialogRunner.h"
 #include "app/MainFormUnit.h"
 #include "app/OptionsFormUnit.h"
-#include "platform/Seams.h"
+#include "platform/UserActions.h"
 
 BookStore* TOptionsForm::SelectedBook() {
   const int row = CheckListBoxBooks.ItemIndex();
@@ -43,7 +43,7 @@ void TOptionsForm::CheckListBoxBooksClickCheck(TComponent*) { CheckBoxFirstUse.S
 
 void TOptionsForm::EditThisBookItemClick(TComponent*) {
   BookStore* book = SelectedBook();
-  if (book) Seams().ShellOpen(book->GetPath());
+  if (book) OpenWithShell(book->GetPath());
 }
 
 // Only web pages are opened from a book's link.
@@ -51,7 +51,7 @@ void TOptionsForm::VisitWebpageforBookItemClick(TComponent*) {
   BookStore* book = SelectedBook();
   if (!book) return;
   const std::string target = WebLinkTarget(book->GetLinkUrl());
-  if (!target.empty()) Seams().ShellOpen(target);
+  if (!target.empty()) OpenWithShell(target);
 }
 
 void TOptionsForm::ExportBook(bool multiline, std::string separator) {
@@ -62,10 +62,10 @@ void TOptionsForm::ExportBook(bool multiline, std::string separator) {
   const std::string fileName = slash == std::string::npos ? path : path.substr(slash + 1);
   SaveDialogExport.SetTitle("Exported " + book->GetTitle() + " As..");
   SaveDialogExport.SetFileName("exported_" + fileName);
-  if (!DialogHooks().RunFileDialog(SaveDialogExport, Handle())) return;
+  if (!RunFileDialog(SaveDialogExport, Handle())) return;
   const std::string target = SaveDialogExport.FileName();
   if (!book->ExportQuotes(target, multiline, separator)) {
-    Seams().ShowMessageBox(Handle(),
+    ShowUserBox(Handle(),
                            "Could not export " + book->GetTitle() + " to " + target +
                                ".\nThe book's file could not be read, or the file there could not "
                                "be written; it was left as it was.",

@@ -4,6 +4,7 @@
 #include "app/MainFormUnit.h"
 #include "app/MenuImages.h"
 #include "app/OptionsFormUnit.h"
+#include "platform/Application.h"
 #include "resources/resource.h"
 
 namespace {
@@ -216,7 +217,7 @@ void TOptionsForm::FormClose(TComponent*, TCloseAction&) {
 
 void TOptionsForm::ButtonOkClick(TComponent*) { Close(); }
 
-void TOptionsForm::ButtonFontClick(TComponent*) { DialogHooks().RunFontDialog(FontDialog, Handle()); }
+void TOptionsForm::ButtonFontClick(TComponent*) { RunFontDialog(FontDialog, Handle()); }
 
 void TOptionsForm::CheckBoxAutoPopupClick(TComponent*) { CheckBoxOnTheHour.SetEnabled(CheckBoxAutoPopup.Checked()); }
 
@@ -225,7 +226,7 @@ void TOptionsForm::CheckBoxOnTheHourClick(TComponent*) {}
 void TOptionsForm::SkinOptionChange(TComponent*) { ApplySkinNow(); }
 
 void ApplySkinNow() {
-  if (MainForm) MainForm->ApplySkin();
+  if (MainForm && !Application.Ending()) MainForm->ApplySkin();
 }
 
 namespace {
@@ -255,7 +256,9 @@ void TOptionsForm::FillSkinList() {
 }
 
 void TOptionsForm::ComboBoxSkinListChange(TComponent* sender) {
-  if (FillingSkinList) return;
+  // A choice the list hands back once the program is ending (its drop-down closed by the
+  // exit) is dropped, as every dialog's answer is then.
+  if (FillingSkinList || (sender && Application.Ending())) return;
   const int index = ComboBoxSkinList.ItemIndex();
   if (index < 0 || index >= static_cast<int>(SkinManager.entries.size())) return;
   ConfigEntry* entry = SkinManager.entries[static_cast<size_t>(index)];
@@ -277,7 +280,7 @@ std::string TOptionsForm::SoundFilePath() {
 void TOptionsForm::ButtonBrowseSoundFileClick(TComponent*) {
   OpenDialog1.SetInitialDir(ProgramFolderOf() + "Sounds");
   OpenDialog1.SetFileName(EditSoundFile.Text());
-  if (DialogHooks().RunFileDialog(OpenDialog1, Handle())) EditSoundFile.SetText(OpenDialog1.FileName());
+  if (RunFileDialog(OpenDialog1, Handle())) EditSoundFile.SetText(OpenDialog1.FileName());
 }
 
 void TOptionsForm::SpeedButtonPlayClick(TComponent*) {

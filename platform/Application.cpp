@@ -4,7 +4,7 @@
 #include <algorithm>
 #include "platform/Forms.h"
 #include "platform/Menus.h"
-#include "platform/Seams.h"
+#include "platform/UserActions.h"
 #include "platform/Timer.h"
 #include "kvutils/Kvutils_win_mini.h"
 
@@ -134,6 +134,11 @@ void TApplication::Terminate() {
     EndMenu();
 }
 
+bool TApplication::Ending() {
+    if (terminated_) return true;
+    return EndingQuery && EndingQuery();
+}
+
 void TApplication::ShowException(const std::string& message) {
     if (showingException_) return;  // no second box from a message pumped under the first
     showingException_ = true;
@@ -147,7 +152,7 @@ void TApplication::ShowException(const std::string& message) {
     HWND owner = (mainForm_ && mainForm_->Handle() && IsWindowVisible(mainForm_->Handle()))
                      ? mainForm_->Handle()
                      : nullptr;
-    Seams().ShowMessageBox(owner, text, title_, MB_OK | MB_ICONSTOP);
+    ShowUserBox(owner, text, title_, MB_OK | MB_ICONSTOP);
 }
 
 void TApplication::HandleException(const std::exception* e) {

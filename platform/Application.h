@@ -50,6 +50,19 @@ public:
     void Run();
     void Terminate();
     bool Terminated() const { return terminated_; }
+    // Whether the program is ending, so that nothing acts for the user any more: it is
+    // once Terminate() ran (an exit request answered, the session's end), and, as the
+    // program itself tells through EndingQuery, while an exit request of its own waits
+    // in the queue (which the query may carry out first).
+    bool Ending();
+    std::function<bool()> EndingQuery;
+
+    // While set, the program waits on something of its own (a download) and answers only
+    // the messages other threads send: a command the user gives meanwhile by such a
+    // message (a click on the tray icon, which the shell sends) is not carried out inside
+    // that wait but queued behind it, and carried out once the wait is over.
+    void SetHoldingCommands(bool hold) { holdingCommands_ = hold; }
+    bool HoldingCommands() const { return holdingCommands_; }
     // Waits for and dispatches one message; false once WM_QUIT arrived.
     bool HandleMessage();
     // A message loop nested in another one (a modal form, or the system's own loop of a
@@ -87,6 +100,7 @@ private:
     bool showMainForm_ = true;
     bool minimized_ = false;
     bool terminated_ = false;
+    bool holdingCommands_ = false;
     int quitCode_ = 0;
     bool showingException_ = false;
 };

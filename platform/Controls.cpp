@@ -25,7 +25,20 @@ void NeedCommonControls() {
     (void)done;
 }
 
+const UINT_PTR kKeepSubclassId = 0x4B454550;  // "KEEP"
+
+LRESULT CALLBACK IgnoreCloseProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, UINT_PTR,
+                                 DWORD_PTR) {
+    if (msg == WM_CLOSE) return 0;
+    if (msg == WM_NCDESTROY) RemoveWindowSubclass(hwnd, IgnoreCloseProc, kKeepSubclassId);
+    return DefSubclassProc(hwnd, msg, wParam, lParam);
+}
+
 }  // namespace
+
+void KeepThroughOutsideClose(HWND hwnd) {
+    if (hwnd) SetWindowSubclass(hwnd, IgnoreCloseProc, kKeepSubclassId, 0);
+}
 
 TShiftState ShiftStateFromMouseFlags(WPARAM wParam) {
     TShiftState s = 0;
@@ -187,17 +200,6 @@ void TWinControl::SetColor(TColor color) {
 
 namespace {
 
-const UINT_PTR kTooltipSubclassId = 0x544950;  // "TIP"
-
-// A task killer closes every top-level window of a process, the forms' tooltips too:
-// a tooltip stays until its form goes, or the form's hints would be gone.
-LRESULT CALLBACK TooltipProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, UINT_PTR,
-                             DWORD_PTR) {
-    if (msg == WM_CLOSE) return 0;
-    if (msg == WM_NCDESTROY) RemoveWindowSubclass(hwnd, TooltipProc, kTooltipSubclassId);
-    return DefSubclassProc(hwnd, msg, wParam, lParam);
-}
-
 // One tooltip window per form, kept as a property of the form's window (owned by it, so it
 // goes with it).
 HWND FormTooltip(TWinControl* control) {
@@ -211,7 +213,7 @@ HWND FormTooltip(TWinControl* control) {
                               CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, form->Handle(), nullptr,
                               GetModuleHandleA(nullptr), nullptr);
         if (!tip) return nullptr;
-        SetWindowSubclass(tip, TooltipProc, kTooltipSubclassId, 0);
+        KeepThroughOutsideClose(tip);
         SetPropA(form->Handle(), "OrvaneTips", tip);
         SendMessageA(tip, TTM_SETMAXTIPWIDTH, 0, 400);
     }

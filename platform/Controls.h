@@ -57,6 +57,11 @@ typedef std::function<void(TComponent* sender, char& key)> TKeyPressEvent;
 typedef std::function<void(TComponent* sender, TMouseButton button, TShiftState shift,
                            int x, int y)> TMouseEvent;
 
+// A task killer closes every top-level window of a process, the hidden ones too: a window
+// of a control that is top-level (a form's tooltip, a combo box's drop-down list) ignores
+// the close and stays as long as its control, which would otherwise lose it for good.
+void KeepThroughOutsideClose(HWND hwnd);
+
 // The shift state of a message's wParam (MK_ flags) plus the keyboard's Alt state.
 TShiftState ShiftStateFromMouseFlags(WPARAM wParam);
 TShiftState CurrentKeyShiftState();

@@ -239,7 +239,7 @@ BOOL CALLBACK DisableWindow(HWND hwnd, LPARAM data) {
 
 int TForm::ShowModal() {
     // Once the program is ending no new window comes up.
-    if (modal_ || Application.Terminated()) return mrNone;
+    if (modal_ || Application.Ending()) return mrNone;
     HandleNeeded();
     CreateControls();
     if (!hwnd_) return mrNone;

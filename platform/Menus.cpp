@@ -115,6 +115,7 @@ LRESULT CALLBACK MenuOwnerProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam
 }  // namespace
 
 TMenuItem* TPopupMenu::Popup(int x, int y, HWND owner) {
+    if (Application.Ending()) return nullptr;  // no menu comes up once the program is ending
     if (OnPopup) OnPopup(this);
     HWND window = owner ? owner : Application.Handle();
     HMENU menu = BuildMenu();
@@ -130,9 +131,9 @@ TMenuItem* TPopupMenu::Popup(int x, int y, HWND owner) {
     if (subclassed) RemoveWindowSubclass(window, MenuOwnerProc, 0x4D454E55);
     PostMessageA(window, WM_NULL, 0, 0);
     DestroyMenu(menu);
-    // The program began to end while the menu was open: the menu's own loop may have
-    // taken the quit message, and no command runs any more.
-    if (Application.Terminated()) {
+    // The program began to end while the menu was open (or an exit request waits behind
+    // it): the menu's own loop may have taken the quit message, and no command runs any more.
+    if (Application.Ending()) {
         Application.HandBackQuit();
         return nullptr;
     }

@@ -683,6 +683,10 @@ HWND TComboBox::CreateWindowHandle(HWND parentWindow) {
     height_ += kDropDownHeight;
     HWND h = CreateChild(parentWindow, "COMBOBOX", CBS_DROPDOWNLIST | WS_VSCROLL, 0, "");
     height_ = saved;
+    // The list that drops down is a window of the desktop, closed with the others.
+    COMBOBOXINFO info{};
+    info.cbSize = sizeof(info);
+    if (h && GetComboBoxInfo(h, &info)) KeepThroughOutsideClose(info.hwndList);
     return h;
 }
 

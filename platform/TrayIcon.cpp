@@ -161,6 +161,14 @@ LRESULT CALLBACK TacTrayIcon::WndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM
 
 LRESULT TacTrayIcon::HandleMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
   if (msg == CallbackMessage) {
+    // Once the program is ending a click does nothing. While it waits on something of its
+    // own, answering only sent messages (the shell sends these), the click is carried out
+    // after the wait: queued, it is dispatched by the next loop that takes posted messages.
+    if (Application.Terminated()) return 0;
+    if (Application.HoldingCommands() && InSendMessage()) {
+      PostMessageA(hwnd_, msg, wParam, lParam);
+      return 0;
+    }
     switch (LOWORD(lParam)) {
       case WM_LBUTTONDBLCLK:
         if (OnDblClick) OnDblClick();

@@ -6,7 +6,7 @@
 #include <iterator>
 
 #include "platform/Application.h"
-#include "platform/Seams.h"
+#include "platform/UserActions.h"
 #include "platform/SystemDlls.h"
 
 namespace {
@@ -31,7 +31,7 @@ bool TStoredFile::Upload(const std::string& path) {
     read = false;  // e.g. a file too large to hold
   }
   if (!read) {
-    Seams().ShowMessageBox(nullptr, kUploadError, Application.Title(), MB_OK | MB_ICONERROR);
+    ShowUserBox(nullptr, kUploadError, Application.Title(), MB_OK | MB_ICONERROR);
     return false;
   }
   Assign(std::move(bytes), path);
@@ -66,7 +66,8 @@ bool TacWavPlayer::IsPlayingOwnSound() const {
 }
 
 void TacWavPlayer::Play() {
-  if (WaveSound.Empty()) return;
+  // Once the program is ending nothing sounds any more.
+  if (WaveSound.Empty() || Application.Terminated()) return;
   const char* buffer = WaveSound.Data().data();
   // Any earlier sound is cut off by the new one; remember which buffer is in use.
   g_playingBuffer = buffer;

@@ -31,7 +31,9 @@ KV_ReportWantedFn g_reportWanted = nullptr;
 
 bool ReportWanted() { return g_reportWanted == nullptr || g_reportWanted(); }
 
+// Nothing is opened or started once the program is ending (the gate says no).
 HINSTANCE ShellOpen(HWND owner, const char* file, const char* parameters, const char* directory) {
+  if (!ReportWanted()) return nullptr;
   if (g_shellExecute != nullptr) {
     return g_shellExecute(owner, "open", file, parameters, directory, SW_SHOWNORMAL);
   }
@@ -198,6 +200,7 @@ bool KV_RunUpdateCheck(std::string name, HWND owner, std::string folder, std::st
   }
   if (forceBuiltIn) exe = "";
   if (!exe.empty()) {
+    if (!ReportWanted()) return false;  // the program is ending: no updater, no check
     const HINSTANCE result = ShellOpen(owner, exe.c_str(), switches.c_str(), folder.c_str());
     if (reinterpret_cast<INT_PTR>(result) > 32) return true;
   }

@@ -67,7 +67,8 @@ using KV_MessageBoxFn = int (*)(HWND owner, const char* text, const char* captio
 void KV_SetUpdateShellExecute(KV_ShellExecuteFn fn);
 void KV_SetUpdateMessageBox(KV_MessageBoxFn fn);
 // Asked by the built-in check just before it shows its result (message box or
-// dialog); false keeps the result unshown, as when the program is ending. Null
-// (the default) shows it.
+// dialog), and before anything is opened or started (a page of the dialog's
+// buttons, the updater program): false keeps the result unshown and opens or
+// starts nothing, as when the program is ending. Null (the default) allows all.
 using KV_ReportWantedFn = bool (*)();
 void KV_SetUpdateReportGate(KV_ReportWantedFn fn);

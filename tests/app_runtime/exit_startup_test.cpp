@@ -9,7 +9,9 @@
 #include "kvutils/Kvutils_mini.h"
 #include "kvutils/Kvutils_win_mini.h"
 #include "tests/app_runtime/runtime_fixture.h"
+#include "app/StartUpTrace.h"
 #include "tests/support/HotKeyHolder.h"
+#include "tests/support/ShownWindows.h"
 
 namespace {
 
@@ -386,6 +388,17 @@ TEST_F(RuntimeTest, ExitWithPreferencesOpenSavesOnce) {
       ::testing::ExitedWithCode(0), "");
 }
 
+namespace {
+
+MSG g_request;  // posted to the main form once the dialog runs
+
+void CALLBACK PostTheRequest(HWND, UINT, UINT_PTR id, DWORD) {
+  KillTimer(nullptr, id);
+  PostMessageA(MainForm->Handle(), g_request.message, g_request.wParam, g_request.lParam);
+}
+
+}  // namespace
+
 // The end of the session or the exit request while Preferences is open, with the
 // sound option on and its file missing: the dialog's book switches are saved, and
 // nothing of the options apply runs while the program ends (no "can not be
@@ -412,7 +425,10 @@ TEST_F(RuntimeTest, ExitWithPreferencesOpenStoresTheBookSwitchesWithoutApplying)
           messageBoxes.clear();  // the start-up's own report of the missing file
           options->CheckListBoxBooks.SetChecked(1, false);  // the user unticks a book
           Application.SetMainForm(main.get());
-          PostMessageA(main->Handle(), request.message, request.wParam, request.lParam);
+          g_request.message = request.message;
+          g_request.wParam = request.wParam;
+          g_request.lParam = request.lParam;
+          SetTimer(nullptr, 0, 10, PostTheRequest);
           main->PreferencesItemClick(nullptr);  // the request arrives while the dialog runs
           const std::string ini = ReadFileBytes(folder + "Orvane.ini");
           std::string faults;
@@ -595,4 +611,111 @@ TEST_F(RuntimeTest, ProgramFolderOutsideTheCodePageWithoutAShortNameIsNamed) {
   KV_SetSpecialFolderLookup(nullptr);
   ASSERT_EQ(messageBoxes.size(), 1u);
   EXPECT_NE(messageBoxes[0].find("C:\\no short name ?\\"), std::string::npos) << messageBoxes[0];
+}
+
+namespace {
+
+// Where in the start-up another program's exit request comes: at the end of a step
+// the start-up marks, as the quote's rich edit is made (the welcome text or quote
+// is being laid out), or as the window is about to come up (once the options are
+// applied, the pop-up first asks which window is in front).
+enum class Moment { kNone, kStep, kLayout, kShowing };
+struct RequestAt {
+  Moment moment;
+  const char* step;
+};
+RequestAt g_at;
+ShownWindows* g_shown = nullptr;
+unsigned g_askedAt = 0;  // the recorder's count when the request was posted; 0: not yet
+bool g_optionsApplied = false;
+int g_checksAfter = 0;
+
+void PostExitRequestNow() {
+  if (g_askedAt || !MainForm) return;
+  PostMessageA(MainForm->Handle(), WM_USER, 98, 99);
+  g_askedAt = g_shown->Mark();
+}
+
+void RequestAtStep(const char* step) {
+  if (std::string(step).rfind("options applied", 0) == 0) g_optionsApplied = true;
+  if (g_at.moment == Moment::kStep && std::string(step) == g_at.step) PostExitRequestNow();
+}
+
+LRESULT CALLBACK RequestAtLayout(int code, WPARAM wParam, LPARAM lParam) {
+  char name[64] = "";
+  if (code == HCBT_CREATEWND && g_at.moment == Moment::kLayout &&
+      GetClassNameA(reinterpret_cast<HWND>(wParam), name, sizeof name) && std::string(name) == "RichEdit20A")
+    PostExitRequestNow();
+  return CallNextHookEx(nullptr, code, wParam, lParam);
+}
+
+}  // namespace
+
+// The start-up's gate holds to its last step: whenever the exit request comes, no
+// window of the start-up comes up after it, not even for a moment (every window
+// shown is recorded, not only what is on screen at the end), and no update check
+// starts. Without a request the window does come up: the recorder sees it. On a
+// first run (the welcome text) and with the quote on start and the update check.
+// Each in a child process: the exit ends the message loop.
+TEST_F(RuntimeTest, NoStartUpWindowComesUpAfterAnExitRequest) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  const RequestAt moments[] = {
+      {Moment::kNone, "no request"},
+      {Moment::kStep, "options applied (hotkeys, books loaded, timers, skin, sound)"},
+      {Moment::kLayout, "the quote laid out"},
+      {Moment::kShowing, "the window about to come up"},
+      {Moment::kStep, "welcome text shown"},
+      {Moment::kStep, "quote shown"},
+  };
+  for (bool firstRun : {true, false})
+  for (const RequestAt& at : moments) {
+    SCOPED_TRACE(at.step);
+    SCOPED_TRACE(firstRun ? "first run: the welcome text" : "quote on start and update check");
+    const bool reached = std::string(at.step) != (firstRun ? "quote shown" : "welcome text shown");
+    if (!reached) continue;
+    EXPECT_EXIT(
+        {
+          AddBook("Wisdom", {"alpha", "beta"});
+          WriteFileBytes(folder + "Orvane.ini",
+                         std::string("[OptionsForm.rsPropSaver1]\r\nCheckBoxFirstUse.Checked=\"") +
+                             (firstRun ? "True" : "False") + "\"\r\n"
+                             "CheckBoxShowQuoteOnStart.Checked=\"True\"\r\n"
+                             "CheckBoxCheckUpdates.Checked=\"True\"\r\n"
+                             "acNumberEditPopUpMinutes.Value=17\r\n\r\n");
+          UpdateCalls().RunCheck = [](std::string, HWND, std::string, std::string, std::string,
+                                      std::string, bool) {
+            if (g_askedAt) ++g_checksAfter;
+            return false;
+          };
+          ShownWindows shown;
+          g_shown = &shown;
+          g_at = at;
+          StartUpStepDone = RequestAtStep;
+          HHOOK layout = SetWindowsHookExA(WH_CBT, RequestAtLayout, nullptr, GetCurrentThreadId());
+          Seams().GetForeground = [] {
+            if (g_at.moment == Moment::kShowing && g_optionsApplied) PostExitRequestNow();
+            return GetForegroundWindow();
+          };
+          Application.SetMainForm(main.get());
+          main->DoStartUp();
+          UnhookWindowsHookEx(layout);
+          StartUpStepDone = nullptr;
+          std::string faults;
+          if (!shown.Recording()) faults += "no recorder\n";
+          if (at.moment == Moment::kNone) {
+            if (shown.All().empty()) faults += "no window came up without a request\n";
+          } else {
+            if (!g_askedAt) faults += "the request was never posted\n";
+            if (!main->ExitRequested || !Application.Terminated()) faults += "the program goes on\n";
+            const auto after = shown.ShownAfter(g_askedAt);
+            if (!after.empty()) faults += "shown after the request:\n" + ShownWindows::Describe(after);
+            if (g_checksAfter) faults += "update check started after the request\n";
+            if (ReadFileBytes(folder + "Orvane.ini").find("acNumberEditPopUpMinutes.Value=17") ==
+                std::string::npos)
+              faults += "the user's settings not kept\n";
+          }
+          EndChild(faults);
+        },
+        ::testing::ExitedWithCode(0), "");
+  }
 }

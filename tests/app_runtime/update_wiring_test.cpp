@@ -226,3 +226,87 @@ TEST_F(RuntimeTest, SkinnedUpdateDialogShowsItsTextsOnTheDialogColour) {
     EXPECT_EQ(g_texts[i].shown, window);
   }
 }
+
+namespace {
+
+// A window of the test whose sent message asks for an update check, as a command
+// given from another window of the program would while the first check waits.
+LRESULT CALLBACK AskForACheck(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  if (msg == WM_APP) {
+    MainForm->ItemCheckforUpdates2.Click();
+    return 1;
+  }
+  return DefWindowProcA(hwnd, msg, wParam, lParam);
+}
+
+// While the check's result is up: "Check for Updates" asked again from the menu,
+// then "Done" (on every result that comes up).
+bool g_askedAgain = false;
+void CALLBACK CheckAgainThenDone(HWND, UINT, UINT_PTR, DWORD) {
+  HWND dialog = VisibleWindowOf(GetCurrentProcessId(), "#32770");
+  if (!dialog) return;
+  if (!g_askedAgain) {
+    g_askedAgain = true;
+    MainForm->ItemCheckForUpdates.Click();
+    return;
+  }
+  SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDC_KV_DONE, BN_CLICKED),
+               reinterpret_cast<LPARAM>(GetDlgItem(dialog, IDC_KV_DONE)));
+}
+
+}  // namespace
+
+// One update check at a time. While a check waits for its server it answers the
+// messages other threads send: a check asked for by one of them, and one asked for
+// while the first one's result is open, start no second check and no second dialog.
+// A double-click on the tray icon (which the shell sends) is not carried out inside
+// the wait, but once it is over.
+TEST_F(RuntimeTest, OneUpdateCheckAtATime) {
+  LoopbackHttpServer server;
+  server.Serve("/version.txt", "<Program_Version>9.9</Program_Version>\n", 200, 1000);
+  server.Serve("/whatsnew.txt", "@9.9\nMuch that is new.\n");
+  WriteFileBytes(folder + "Orvane.vmupdate",
+                 "<WebPage>http://127.0.0.1/</WebPage>\r\n<Version>1.0</Version>\r\n"
+                 "<VersionFileRemote>" + server.Url("/version.txt") + "</VersionFileRemote>\r\n");
+  AddBook("Wisdom", {"alpha", "beta"});
+  ScanAndApply();
+  WNDCLASSA wc = {};
+  wc.lpfnWndProc = AskForACheck;
+  wc.hInstance = GetModuleHandleA(nullptr);
+  wc.lpszClassName = "OrvaneTestCheckAsker";
+  RegisterClassA(&wc);
+  const HWND asker = CreateWindowExA(0, wc.lpszClassName, "", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr,
+                                     wc.hInstance, nullptr);
+  ASSERT_TRUE(asker);
+  const HWND tray = main->acTrayIcon.Handle();
+  const HWND form = main->Handle();
+  ASSERT_TRUE(tray);
+  std::atomic<bool> shownInTheWait{false}, asked{false};
+  std::thread user([&] {
+    const DWORD start = GetTickCount();
+    while (server.Hits("/version.txt") == 0 && GetTickCount() - start < 20000) Sleep(10);
+    DWORD_PTR answer = 0;
+    SendMessageTimeoutA(tray, TacTrayIcon::CallbackMessage, 0, WM_LBUTTONDBLCLK, SMTO_NORMAL, 20000, &answer);
+    shownInTheWait = IsWindowVisible(form) != FALSE;
+    SendMessageTimeoutA(asker, WM_APP, 0, 0, SMTO_NORMAL, 20000, &answer);
+    asked = true;
+  });
+  g_dialogsMade.clear();
+  g_askedAgain = false;
+  HHOOK hook = SetWindowsHookExA(WH_CBT, RecordDialogs, nullptr, GetCurrentThreadId());
+  const UINT_PTR timer = SetTimer(nullptr, 0, 30, CheckAgainThenDone);
+  main->CheckForUpdates("-show");
+  KillTimer(nullptr, timer);
+  UnhookWindowsHookEx(hook);
+  user.join();
+  EXPECT_TRUE(asked);
+  EXPECT_TRUE(g_askedAgain) << "no result came up";
+  EXPECT_EQ(server.Hits("/version.txt"), 1) << "a second check asked the server";
+  EXPECT_EQ(g_dialogsMade.size(), 1u) << "dialogs made";
+  EXPECT_FALSE(shownInTheWait) << "the double-click was carried out inside the wait";
+  EXPECT_TRUE(PumpUntil([&] { return IsWindowVisible(form) != FALSE; }, 5000))
+      << "the double-click was never carried out";
+  EXPECT_FALSE(main->UpdateCheckRunning);
+  DestroyWindow(asker);
+  main->UnregisterHotKeys();
+}
