@@ -111,7 +111,8 @@ void THotKeyManager::ClearHotKeys() {
 LRESULT CALLBACK THotKeyManager::WndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   if (msg == WM_HOTKEY) {
     auto* self = reinterpret_cast<THotKeyManager*>(GetWindowLongPtrA(hwnd, GWLP_USERDATA));
-    if (self && self->OnHotKeyPressed) {
+    // A press still queued when the program began to end does nothing.
+    if (self && self->OnHotKeyPressed && !Application.Terminated()) {
       // No exception crosses a window procedure: it goes to the exception display.
       Application.Guard([&] { self->OnHotKeyPressed(HotKeyToShortcut(LOWORD(lParam), HIWORD(lParam)), wParam); });
     }

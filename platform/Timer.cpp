@@ -60,7 +60,8 @@ bool TTimer::DispatchTimer(HWND hwnd, UINT_PTR id) {
     if (it == Registry().end()) return false;
     TTimer* t = it->second;
     if (t->window_ != hwnd) return false;
-    if (t->OnTimer) t->OnTimer(t);
+    // Once the program is ending no tick acts any more (it is taken all the same).
+    if (t->OnTimer && !Application.Terminated()) t->OnTimer(t);
     return true;
 }
 

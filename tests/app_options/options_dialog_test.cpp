@@ -1798,3 +1798,141 @@ TEST_F(OptionsDialog, FirstOpeningShowsEverySettingLoadedFromTheFile) {
   const std::regex placement("(\\[OptionsForm\\.rsPropSaver1\\][\\s\\S]*?FormPlacement=)\"[^\"]*\"");
   EXPECT_EQ(std::regex_replace(ReadFileBytes(ini), placement, "$1P"), std::regex_replace(before, placement, "$1P"));
 }
+
+namespace {
+
+// A control of Preferences used as a user would: focused, a key typed for real, and what
+// it changed.
+struct Use {
+  TWinControl& control;
+  HWND focus;  // the window that takes the keys: the control's own, or a part of it
+  std::vector<WORD> keys;
+  std::function<bool()> worked;
+};
+
+}  // namespace
+
+// Windows' task killer without /f closes every top-level window of the process, the
+// hidden ones and the skin list's drop-down (a window of the desktop) among them: every
+// window of the program stays, and afterwards every control of Preferences works, typed
+// for real, the skin list dropping down too.
+TEST_F(OptionsDialog, EveryControlWorksAfterEveryWindowWasClosedFromOutside) {
+  ScanThreeBooks();
+  const std::string skins = program_ + "Skins";
+  CreateDirectoryA(skins.c_str(), nullptr);
+  const std::string skin = ReadFileBytes(ORVANE_SKINS_DIR "/Longhorn.skn");
+  apptest::WriteFileBytes(skins + "\\Longhorn.skn", skin);
+  apptest::WriteFileBytes(skins + "\\Other.skn", skin);
+  TOptionsForm& f = F();
+  f.CheckBoxSoundOnPopUp.SetChecked(true);
+  f.CheckBoxAutoPopup.SetChecked(true);
+  f.EditSoundFile.SetText("missing.wav");
+  ShowQuoteWindow();
+
+  // The closes, as the task killer sends them, while Preferences is open.
+  std::vector<std::pair<HWND, std::string>> closed;
+  RunPreferences([&] {
+    for (HWND w : TopWindowsOf(GetCurrentProcessId())) {
+      char name[64] = "";
+      GetClassNameA(w, name, sizeof name);
+      if (std::string(name) == "IME") continue;  // the system's own, not the program's
+      closed.emplace_back(w, name);
+      PostMessageA(w, WM_CLOSE, 0, 0);
+    }
+  });
+  Application.ProcessMessages();
+  bool dropDown = false;
+  for (const auto& w : closed) {
+    dropDown = dropDown || w.second == "ComboLBox";
+    EXPECT_TRUE(IsWindow(w.first)) << w.second << " was destroyed";
+  }
+  EXPECT_TRUE(dropDown) << "the skin list's drop-down was not among the windows closed";
+  EXPECT_TRUE(QuoteWindowHidden()) << "the quote window's close hides it";
+
+  int fonts = 0, files = 0;
+  DialogHooks().RunFontDialog = [&](TFontDialog&, HWND) { return ++fonts, false; };
+  DialogHooks().RunFileDialog = [&](TOpenDialog&, HWND) { return ++files, false; };
+  const auto toggled = [](TCheckBox& box) {
+    const bool before = box.Checked();
+    return [&box, before] { return box.Checked() != before; };
+  };
+  const auto valueChanged = [](TacNumberEdit& edit) {
+    const auto before = edit.Value();
+    return [&edit, before] { return edit.Value() != before; };
+  };
+  const auto moved = [](TRadioGroup& group) {
+    const int before = group.ItemIndex();
+    return [&group, before] { return group.ItemIndex() != before; };
+  };
+  bool listDropped = false;
+  const int skinBefore = f.ComboBoxSkinList.ItemIndex();
+  const std::string soundBefore = f.EditSoundFile.Text();
+  const size_t messagesBefore = messages_.size();
+  const bool bookBefore = f.CheckListBoxBooks.Checked(0);
+  std::vector<std::string> failed;
+  RunPreferences([&] {
+    f.PageControl.SetActivePage(&f.TabSheetGeneralOptions);
+    HWND soundBox = FindWindowExA(f.CheckBoxSoundOnPopUp.Handle(), nullptr, "Button", "Play sound on pop-up");
+    f.CheckListBoxBooks.SetItemIndex(0);
+    std::vector<Use> uses = {
+        {f.CheckBoxUseSkin, f.CheckBoxUseSkin.Handle(), {VK_SPACE}, toggled(f.CheckBoxUseSkin)},
+        {f.ComboBoxSkinList, f.ComboBoxSkinList.Handle(), {VK_F4, VK_DOWN, VK_RETURN},
+         [&] { return listDropped && f.ComboBoxSkinList.ItemIndex() != skinBefore; }},
+        {f.ButtonFont, f.ButtonFont.Handle(), {VK_SPACE}, [&] { return fonts == 1; }},
+        {f.EditSoundFile, f.EditSoundFile.Handle(), {'X'}, [&] { return f.EditSoundFile.Text() != soundBefore; }},
+        {f.ButtonBrowseSoundFile, f.ButtonBrowseSoundFile.Handle(), {VK_SPACE}, [&] { return files == 1; }},
+        {f.SpeedButtonPlay, f.SpeedButtonPlay.Handle(), {VK_SPACE},
+         [&] { return messages_.size() == messagesBefore + 1; }},  // its file cannot be read
+        {f.CheckBoxSoundOnPopUp, soundBox, {VK_SPACE}, [&] { return !f.CheckBoxSoundOnPopUp.Checked(); }},
+        {f.CheckBoxCheckUpdates, f.CheckBoxCheckUpdates.Handle(), {VK_SPACE}, toggled(f.CheckBoxCheckUpdates)},
+        {f.CheckBoxHotkeyToggles, f.CheckBoxHotkeyToggles.Handle(), {VK_SPACE}, toggled(f.CheckBoxHotkeyToggles)},
+        {f.CheckBoxPopupFocus, f.CheckBoxPopupFocus.Handle(), {VK_SPACE}, toggled(f.CheckBoxPopupFocus)},
+        {f.acNumberEditPopUpMinutes, f.acNumberEditPopUpMinutes.Handle(), {'5'}, valueChanged(f.acNumberEditPopUpMinutes)},
+        {f.CheckBoxOnTheHour, f.CheckBoxOnTheHour.Handle(), {VK_SPACE}, toggled(f.CheckBoxOnTheHour)},
+        {f.CheckBoxAutoPopup, f.CheckBoxAutoPopup.Handle(), {VK_SPACE}, toggled(f.CheckBoxAutoPopup)},
+        {f.CheckBoxAutoHide, f.CheckBoxAutoHide.Handle(), {VK_SPACE}, toggled(f.CheckBoxAutoHide)},
+        {f.acNumberEditAutoHideTime, f.acNumberEditAutoHideTime.Handle(), {'5'}, valueChanged(f.acNumberEditAutoHideTime)},
+        {f.CheckBoxShowQuoteOnStart, f.CheckBoxShowQuoteOnStart.Handle(), {VK_SPACE}, toggled(f.CheckBoxShowQuoteOnStart)},
+        {f.HotKeyTrigger, f.HotKeyTrigger.Handle(), {0xE000 | VK_F9}, [&] { return f.HotKeyTrigger.HotKey() != 0; }},
+        {f.HotKeyTriggerRandQuote, f.HotKeyTriggerRandQuote.Handle(), {0xE000 | VK_F10},
+         [&] { return f.HotKeyTriggerRandQuote.HotKey() != 0; }},
+        {f.RadioGroupDateTime, RadioButton(f.RadioGroupDateTime, f.RadioGroupDateTime.ItemIndex()), {VK_DOWN},
+         moved(f.RadioGroupDateTime)},
+        {f.RadioGroupWindowPosition, RadioButton(f.RadioGroupWindowPosition, f.RadioGroupWindowPosition.ItemIndex()),
+         {VK_DOWN}, moved(f.RadioGroupWindowPosition)},
+        {f.acNumberEditMaxWidth, f.acNumberEditMaxWidth.Handle(), {'5'}, valueChanged(f.acNumberEditMaxWidth)},
+        {f.acNumberEditMaxHeight, f.acNumberEditMaxHeight.Handle(), {'5'}, valueChanged(f.acNumberEditMaxHeight)},
+        {f.CheckBoxForceMonitor, f.CheckBoxForceMonitor.Handle(), {VK_SPACE}, toggled(f.CheckBoxForceMonitor)},
+        {f.CheckBoxExpandWindow, f.CheckBoxExpandWindow.Handle(), {VK_SPACE}, toggled(f.CheckBoxExpandWindow)},
+        {f.CheckBoxShrinkFonts, f.CheckBoxShrinkFonts.Handle(), {VK_SPACE}, toggled(f.CheckBoxShrinkFonts)},
+        {f.CheckBoxPreferWideWindow, f.CheckBoxPreferWideWindow.Handle(), {VK_SPACE}, toggled(f.CheckBoxPreferWideWindow)},
+        {f.CheckBoxStartWithWindows, f.CheckBoxStartWithWindows.Handle(), {VK_SPACE, VK_SPACE},
+         [&] { return !f.CheckBoxStartWithWindows.Checked(); }},  // ticked and unticked: no Run value
+        {f.PageControl, f.PageControl.Handle(), {scCtrl | VK_TAB},
+         [&] { return f.PageControl.ActivePage() == &f.TabSheetBooks; }},
+        {f.CheckListBoxBooks, f.CheckListBoxBooks.Handle(), {VK_SPACE}, [&] { return f.CheckListBoxBooks.Checked(0) != bookBefore; }},
+        {f.RichEditBookInfo, f.RichEditBookInfo.Handle(), {VK_END}, [&] { return GetFocus() == f.RichEditBookInfo.Handle(); }},
+        {f.ButtonOk, f.ButtonOk.Handle(), {VK_SPACE}, [&] { return f.ModalResult() != 0; }},
+    };
+    for (Use& use : uses) {
+      if (!apptest::FrontWithFocus(f.Handle(), use.focus)) {
+        failed.push_back(use.control.Name() + " (no focus)");
+        continue;
+      }
+      for (WORD key : use.keys) {
+        if (key == VK_DOWN && use.control.Name() == "ComboBoxSkinList") {
+          COMBOBOXINFO info{};
+          info.cbSize = sizeof(info);
+          listDropped = GetComboBoxInfo(f.ComboBoxSkinList.Handle(), &info) && IsWindowVisible(info.hwndList);
+        }
+        apptest::TypeKeys(key);
+      }
+      if (!use.worked()) failed.push_back(use.control.Name());
+    }
+    if (f.ModalResult() == 0) PostMessageA(f.Handle(), WM_CLOSE, 0, 0);
+  });
+  EXPECT_TRUE(failed.empty()) << ::testing::PrintToString(failed);
+  f.HotKeyTrigger.SetHotKey(0);
+  f.HotKeyTriggerRandQuote.SetHotKey(0);
+  MainForm->RegisterHotKeys();
+}

@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
+#include "app/StartUpTrace.h"
 #include "kvutils/Kvutils_mini.h"
 #include "kvutils/Kvutils_win_mini.h"
 #include "tests/app_runtime/runtime_fixture.h"
-#include "app/StartUpTrace.h"
 #include "tests/support/HotKeyHolder.h"
 #include "tests/support/ShownWindows.h"
 
@@ -19,52 +19,6 @@ bool HotKeyIsFree(WORD shortcut) {
   THotKeyManager probe;
   return probe.AddHotKey(shortcut) != 0;
 }
-
-// Every top-level window of this thread that is shown while the object lives, however
-// briefly (a window shown and hidden again is no longer visible when asked later):
-// each road to the screen (ShowWindow, SetWindowPos, a window made visible) moves it
-// with the show flag, which a hook on the window procedure calls sees.
-class ShownWindows {
- public:
-  ShownWindows() {
-    shown_.clear();
-    hook_ = SetWindowsHookExA(WH_CALLWNDPROC, Record, nullptr, GetCurrentThreadId());
-  }
-  ~ShownWindows() {
-    if (hook_ != nullptr) UnhookWindowsHookEx(hook_);
-  }
-  ShownWindows(const ShownWindows&) = delete;
-  ShownWindows& operator=(const ShownWindows&) = delete;
-
-  bool Hooked() const { return hook_ != nullptr; }
-  // In the order shown: the window, and its class and caption when it was shown.
-  struct Shown {
-    HWND window;
-    std::string what;
-  };
-  const std::vector<Shown>& List() const { return shown_; }
-  bool Saw(HWND window) const {
-    for (const Shown& s : shown_) {
-      if (s.window == window) return true;
-    }
-    return false;
-  }
-
- private:
-  static LRESULT CALLBACK Record(int code, WPARAM wParam, LPARAM lParam) {
-    const auto* call = reinterpret_cast<const CWPSTRUCT*>(lParam);
-    if (code == HC_ACTION && call->message == WM_WINDOWPOSCHANGED &&
-        (reinterpret_cast<const WINDOWPOS*>(call->lParam)->flags & SWP_SHOWWINDOW) &&
-        !(GetWindowLongA(call->hwnd, GWL_STYLE) & WS_CHILD)) {
-      char name[64] = "";
-      GetClassNameA(call->hwnd, name, sizeof name);
-      shown_.push_back({call->hwnd, std::string(name) + " \"" + WindowText(call->hwnd).substr(0, 60) + "\""});
-    }
-    return CallNextHookEx(nullptr, code, wParam, lParam);
-  }
-  static inline std::vector<Shown> shown_;
-  HHOOK hook_ = nullptr;
-};
 
 }  // namespace
 
@@ -701,9 +655,9 @@ TEST_F(RuntimeTest, NoStartUpWindowComesUpAfterAnExitRequest) {
           UnhookWindowsHookEx(layout);
           StartUpStepDone = nullptr;
           std::string faults;
-          if (!shown.Recording()) faults += "no recorder\n";
+          if (!shown.Hooked()) faults += "shown windows not recorded\n";
           if (at.moment == Moment::kNone) {
-            if (shown.All().empty()) faults += "no window came up without a request\n";
+            if (shown.List().empty()) faults += "no window came up without a request\n";
           } else {
             if (!g_askedAt) faults += "the request was never posted\n";
             if (!main->ExitRequested || !Application.Terminated()) faults += "the program goes on\n";

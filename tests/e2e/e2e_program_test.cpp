@@ -125,7 +125,7 @@ protected:
   // the menu and whatever is chosen in it run inside its handler. Older shells send
   // the button-up, newer ones the context-menu note; the program answers the one its
   // icon version expects. True once the menu is up and in front, ready for keys.
-  bool OpenTrayMenu() {
+  bool OpenTrayMenu(DWORD timeoutMs = 15000) {
     HWND tray = WindowOf(orvane.Pid(), "OrvaneTrayIconWindow");
     if (!tray) return false;
     SendNotifyMessageA(tray, TacTrayIcon::CallbackMessage, MAKEWPARAM(200, 200), WM_RBUTTONUP);
@@ -136,7 +136,7 @@ protected:
           GetWindowThreadProcessId(GetForegroundWindow(), &pid);
           return VisibleWindowOf(orvane.Pid(), "#32768", "") != nullptr && pid == orvane.Pid();
         },
-        15000);
+        timeoutMs);
   }
 
   std::string folder, exe;
@@ -223,9 +223,11 @@ TEST_F(ProgramTest, RunsFromTheTrayPastesSavesAndRestarts) {
 // The update check asks a server that accepts and never answers (or trickles),
 // at start-up or chosen from the tray menu, and the program is asked to end in
 // each way there is: it ends at once, long before the check's deadline (30 s for
-// the whole check), and saves its settings.
+// the whole check), and saves its settings. A right-click on the tray icon during
+// the check is held until the check is over: no menu comes up meanwhile, and the
+// exit request that follows still ends the program at once.
 TEST_F(ProgramTest, ExitRequestDuringAStalledUpdateCheckEndsTheProgramAtOnce) {
-  enum Road { kPostedUser, kSentClose, kSessionEnd, kTrayExit };
+  enum Road { kPostedUser, kSentClose, kSessionEnd, kTrayMenuThenRequest };
   const struct {
     const char* name;
     Road road;
@@ -235,7 +237,7 @@ TEST_F(ProgramTest, ExitRequestDuringAStalledUpdateCheckEndsTheProgramAtOnce) {
       {"posted WM_USER 98/99", kPostedUser, false, false},
       {"sent WM_CLOSE 98/99", kSentClose, false, false},
       {"the session's end", kSessionEnd, false, false},
-      {"Exit from the tray menu", kTrayExit, false, false},
+      {"the tray menu asked for, then posted WM_USER 98/99", kTrayMenuThenRequest, false, false},
       {"posted WM_USER 98/99, trickled check from the menu", kPostedUser, true, true},
   };
   for (const auto& c : cases) {
@@ -262,8 +264,8 @@ TEST_F(ProgramTest, ExitRequestDuringAStalledUpdateCheckEndsTheProgramAtOnce) {
         << "the check never asked";
     form = WindowOf(orvane.Pid(), "OrvaneForm");
     ASSERT_TRUE(form);
-    if (c.road == kTrayExit) {
-      ASSERT_TRUE(OpenTrayMenu()) << "no tray menu during the check";
+    if (c.road == kTrayMenuThenRequest) {
+      EXPECT_FALSE(OpenTrayMenu(2000)) << "the tray menu came up during the check";
     }
     const DWORD asked = GetTickCount();
     DWORD_PTR answer = 0;
@@ -274,7 +276,7 @@ TEST_F(ProgramTest, ExitRequestDuringAStalledUpdateCheckEndsTheProgramAtOnce) {
         SendMessageTimeoutA(form, WM_QUERYENDSESSION, 0, ENDSESSION_LOGOFF, SMTO_NORMAL, 5000, &answer);
         SendMessageTimeoutA(form, WM_ENDSESSION, TRUE, ENDSESSION_LOGOFF, SMTO_NORMAL, 5000, &answer);
         break;
-      case kTrayExit: PressShortcut('E'); break;  // "&Exit"
+      case kTrayMenuThenRequest: ASSERT_TRUE(PostMessageA(form, WM_USER, 98, 99)); break;
     }
     EXPECT_EQ(orvane.WaitExit(10000), 0u)
         << "still running " << (GetTickCount() - asked) / 1000 << " s after the request";
@@ -326,10 +328,19 @@ TEST_F(ProgramTest, ExitRequestPostedEarlyInTheStartUpEndsIt) {
 // Windows' task killer without /f asks a program to close by a WM_CLOSE to every
 // top-level window it has, hidden ones too. The program hides to the tray as for
 // any close and keeps its windows and icon: it still answers an exit request
-// afterwards, and saves.
+// afterwards, and saves. Preferences was open once, so its windows are there to be
+// closed, the skin list's drop-down among them: the list still drops down.
 TEST_F(ProgramTest, TaskKillerCloseLeavesTheProgramWhole) {
   HWND form = StartOrvane();
   ASSERT_TRUE(form) << "Orvane did not start";
+  ASSERT_TRUE(OpenTrayMenu()) << "no tray menu";
+  PressShortcut('P');  // "&Preferences"
+  HWND options = nullptr;
+  ASSERT_TRUE(PumpUntil(
+      [&] { return (options = VisibleWindowOf(orvane.Pid(), "OrvaneForm", "Orvane Options")) != nullptr; }, 15000))
+      << "Preferences did not open";
+  PostMessageA(options, WM_CLOSE, 0, 0);
+  ASSERT_TRUE(PumpUntil([&] { return !IsWindowVisible(options); }, 15000));
   // Popped up first, so that the close shows: it hides the window to the tray.
   PressShortcut(kPopupShortcut);
   ASSERT_TRUE(PumpUntil([&] { return IsWindowVisible(form) != FALSE; }, 15000));
@@ -352,18 +363,30 @@ TEST_F(ProgramTest, TaskKillerCloseLeavesTheProgramWhole) {
   PostMessageA(tray, TacTrayIcon::CallbackMessage, 0, WM_LBUTTONDBLCLK);
   EXPECT_TRUE(PumpUntil([&] { return IsWindowVisible(form) != FALSE; }, 15000)) << "no quote came up";
   EXPECT_EQ(orvane.WaitExit(0), static_cast<DWORD>(STILL_ACTIVE)) << "the program ended";
-  // The program's own windows and the buttons' tooltips (the system's input method
-  // window comes and goes).
-  bool tips = false;
+  // The program's own windows, the buttons' tooltips and the skin list's drop-down (the
+  // system's input method window comes and goes).
+  bool tips = false, dropDown = false;
   for (const auto& w : before) {
     const bool tip = w.second == "tooltips_class32";
     tips = tips || tip;
-    if (tip || w.second.rfind("Orvane", 0) == 0) {
+    dropDown = dropDown || w.second == "ComboLBox";
+    if (tip || w.second == "ComboLBox" || w.second.rfind("Orvane", 0) == 0) {
       EXPECT_TRUE(IsWindow(w.first)) << w.second << " was destroyed";
     }
   }
   EXPECT_TRUE(tips) << "no tooltip window to close";
+  EXPECT_TRUE(dropDown) << "no drop-down list to close";
   EXPECT_TRUE(HotKeyTaken(kPopupShortcut));
+  // The skin list drops down in Preferences opened again.
+  ASSERT_TRUE(OpenTrayMenu()) << "no tray menu";
+  PressShortcut('P');
+  ASSERT_TRUE(PumpUntil([&] { return IsWindowVisible(options) != FALSE; }, 15000)) << "Preferences did not open";
+  HWND skins = ChildOfClass(options, "ComboBox");
+  ASSERT_TRUE(skins);
+  SendMessageA(skins, CB_SHOWDROPDOWN, TRUE, 0);
+  EXPECT_TRUE(PumpUntil([&] { return VisibleWindowOf(orvane.Pid(), "ComboLBox") != nullptr; }, 5000))
+      << "the skin list does not drop down";
+  SendMessageA(skins, CB_SHOWDROPDOWN, FALSE, 0);
   ASSERT_TRUE(PostMessageA(form, WM_USER, 98, 99));
   EXPECT_EQ(orvane.WaitExit(10000), 0u) << "the exit request was not answered";
   EXPECT_NE(ReadFileBytes(folder + "Orvane.ini").find("[MainForm.rsPropSaver1]"), std::string::npos);

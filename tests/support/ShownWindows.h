@@ -1,8 +1,9 @@
-// Records every top-level window of this thread that comes on screen while the
-// recorder lives, however briefly: one that shows and hides again between two looks
-// is recorded all the same. Each showing gets the next number of a count that marks
-// can be taken from, so a test can tell what came up after a moment of its own (an
-// exit request posted, say). A thread hook; one recorder at a time. Header only.
+// Every top-level window of this thread that is shown while the recorder lives, however
+// briefly (a window shown and hidden again is no longer visible when asked later): each
+// road to the screen (ShowWindow, SetWindowPos, a window made visible) moves it with the
+// show flag, which a hook on the window procedure calls sees. Each showing gets the next
+// number of a count that marks can be taken from, so a test can tell what came up after
+// a moment of its own (an exit request posted, say). One recorder at a time. Header only.
 #pragma once
 
 #include <windows.h>
@@ -10,67 +11,66 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/WinTestTools.h"
+
 class ShownWindows {
  public:
-  struct Shown {
-    HWND hwnd;
-    std::string className;
-    std::string caption;
-    unsigned order;  // of all showings and marks, from 1
-  };
-
   ShownWindows() {
-    Current() = this;
-    hook_ = SetWindowsHookExA(WH_CALLWNDPROC, &ShownWindows::Hook, nullptr, GetCurrentThreadId());
+    shown_.clear();
+    count_ = 0;
+    hook_ = SetWindowsHookExA(WH_CALLWNDPROC, Record, nullptr, GetCurrentThreadId());
   }
   ~ShownWindows() {
-    if (hook_) UnhookWindowsHookEx(hook_);
-    Current() = nullptr;
+    if (hook_ != nullptr) UnhookWindowsHookEx(hook_);
   }
   ShownWindows(const ShownWindows&) = delete;
   ShownWindows& operator=(const ShownWindows&) = delete;
 
-  bool Recording() const { return hook_ != nullptr; }
-  const std::vector<Shown>& All() const { return shown_; }
+  bool Hooked() const { return hook_ != nullptr; }
+  // In the order shown: the window, its class and caption when it was shown, and its
+  // place in the count.
+  struct Shown {
+    HWND window;
+    std::string what;
+    unsigned order;
+  };
+  const std::vector<Shown>& List() const { return shown_; }
+  bool Saw(HWND window) const {
+    for (const Shown& s : shown_) {
+      if (s.window == window) return true;
+    }
+    return false;
+  }
   // A moment in the count: windows shown from now on come after it.
   unsigned Mark() { return ++count_; }
   std::vector<Shown> ShownAfter(unsigned mark) const {
     std::vector<Shown> after;
-    for (const Shown& s : shown_)
+    for (const Shown& s : shown_) {
       if (s.order > mark) after.push_back(s);
+    }
     return after;
   }
-  // "class \"caption\"" of each, one a line.
+  // One line for each.
   static std::string Describe(const std::vector<Shown>& shown) {
     std::string text;
-    for (const Shown& s : shown) text += s.className + " \"" + s.caption.substr(0, 60) + "\"\n";
+    for (const Shown& s : shown) text += s.what + "\n";
     return text;
   }
 
  private:
-  static ShownWindows*& Current() {
-    static ShownWindows* current = nullptr;
-    return current;
-  }
-
-  // A window comes on screen by ShowWindow or SetWindowPos: either way the system
-  // sends it WM_WINDOWPOSCHANGED with SWP_SHOWWINDOW (and WM_SHOWWINDOW for the first).
-  static LRESULT CALLBACK Hook(int code, WPARAM wParam, LPARAM lParam) {
+  static LRESULT CALLBACK Record(int code, WPARAM wParam, LPARAM lParam) {
     const auto* call = reinterpret_cast<const CWPSTRUCT*>(lParam);
-    ShownWindows* self = Current();
-    if (code == HC_ACTION && self && call->message == WM_WINDOWPOSCHANGED &&
+    if (code == HC_ACTION && call->message == WM_WINDOWPOSCHANGED &&
         (reinterpret_cast<const WINDOWPOS*>(call->lParam)->flags & SWP_SHOWWINDOW) &&
         !(GetWindowLongA(call->hwnd, GWL_STYLE) & WS_CHILD)) {
-      char name[128] = "";
+      char name[64] = "";
       GetClassNameA(call->hwnd, name, sizeof name);
-      char caption[256] = "";
-      GetWindowTextA(call->hwnd, caption, sizeof caption);
-      self->shown_.push_back({call->hwnd, name, caption, ++self->count_});
+      shown_.push_back(
+          {call->hwnd, std::string(name) + " \"" + WindowText(call->hwnd).substr(0, 60) + "\"", ++count_});
     }
     return CallNextHookEx(nullptr, code, wParam, lParam);
   }
-
+  static inline std::vector<Shown> shown_;
+  static inline unsigned count_ = 0;
   HHOOK hook_ = nullptr;
-  unsigned count_ = 0;
-  std::vector<Shown> shown_;
 };
