@@ -99,8 +99,9 @@ class TMainForm : public TForm {
   // ending, and a further request (a second message, the session's end after its
   // query) saves nothing again.
   bool ExitCarriedOut = false;
-  // Set by the program's construction until LoadOptions has read the settings: an exit
-  // request then saves nothing (the defaults would go over the user's settings).
+  // Set by the program's construction until LoadOptions has read the settings: a
+  // waiting exit request is not carried out before (its save would write the defaults
+  // over them), it only keeps new windows away (EndingNow).
   bool SettingsPending = false;
   // Set while an update check runs (it waits for its server, or its result is open).
   bool UpdateCheckRunning = false;

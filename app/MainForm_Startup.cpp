@@ -93,7 +93,7 @@ void TMainForm::ConstructProgram() {
   HICON trayIcon = static_cast<HICON>(
       LoadImageA(instance, MAKEINTRESOURCEA(IDI_ORVANE), IMAGE_ICON, GetSystemMetrics(SM_CXSMICON),
                  GetSystemMetrics(SM_CYSMICON), LR_SHARED));
-  // Until the settings are read, an exit request saves nothing.
+  // Until the settings are read, a waiting exit request is not carried out (EndingNow).
   SettingsPending = true;
   if (bigIcon) SetIcon(bigIcon);
   MarkStartUpStep("sounds and icons");
@@ -230,11 +230,9 @@ void TMainForm::FormCloseQuery(TComponent*, bool& canClose) {
   // for the save. Nothing is applied while the program ends (no sound file loaded,
   // no quote laid out, no hotkey or Run value touched).
   if (OptionsForm && OptionsForm->Modal()) OptionsForm->StoreDisabledBooks();
-  // Nothing may keep the program from ending, not even a failed save. Before the
-  // settings were read (a session that ends during a box of the program's construction)
-  // the save would write the defaults over them: nothing is saved then.
+  // Nothing may keep the program from ending, not even a failed save.
   try {
-    if (!SettingsPending) SaveOptions();
+    SaveOptions();
   } catch (...) {
   }
   UnregisterHotKeys();

@@ -66,10 +66,10 @@ void TOptionsForm::ExportBook(bool multiline, std::string separator) {
   const std::string target = SaveDialogExport.FileName();
   if (!book->ExportQuotes(target, multiline, separator)) {
     ShowUserBox(Handle(),
-                           "Could not export " + book->GetTitle() + " to " + target +
-                               ".\nThe book's file could not be read, or the file there could not "
-                               "be written; it was left as it was.",
-                           "Orvane", MB_OK | MB_ICONERROR);
+                "Could not export " + book->GetTitle() + " to " + target +
+                    ".\nThe book's file could not be read, or the file there could not "
+                    "be written; it was left as it was.",
+                "Orvane", MB_OK | MB_ICONERROR);
   }
 }
 
