@@ -16,6 +16,7 @@
 #include <thread>
 
 #include "tests/app_runtime/runtime_fixture.h"
+#include "tests/support/UpdateInfo.h"
 #include "update/Kvutils_vmu.h"
 #include "update/UpdateDialog.h"
 
@@ -175,9 +176,7 @@ TEST_F(RuntimeTest, NothingActsOnADialogsAnswerOnceTheProgramEnds) {
           LoopbackHttpServer server;
           server.Serve("/version.txt", "<Program_Version>9.9</Program_Version>\n");
           server.Serve("/whatsnew.txt", "@9.9\nMuch that is new.\n");
-          WriteFileBytes(folder + "Orvane.vmupdate",
-                         "<WebPage>http://127.0.0.1/</WebPage>\r\n<Version>1.0</Version>\r\n"
-                         "<VersionFileRemote>" + server.Url("/version.txt") + "</VersionFileRemote>\r\n");
+          WriteUpdateInfo(folder, server.Url("/version.txt"));
           ScanAndApply();
           options->FillSkinList();  // as Preferences does when it opens
           // A file the export names without a folder goes to the current folder.

@@ -15,6 +15,7 @@
 
 #include "kvutils/Kvutils_win_mini.h"
 #include "tests/app_runtime/runtime_fixture.h"
+#include "tests/support/UpdateInfo.h"
 #include "update/Kvutils_vmu.h"
 #include "update/UpdateDialog.h"
 
@@ -140,10 +141,7 @@ TEST_F(RuntimeTest, ExitRequestDuringTheCheckShowsNoResult) {
           LoopbackHttpServer server;
           server.Serve("/version.txt", "<Program_Version>9.9</Program_Version>\n");
           server.Serve("/whatsnew.txt", "@9.9\nMuch that is new.\n", 200, 1500);
-          WriteFileBytes(folder + "Orvane.vmupdate",
-                         "<WebPage>http://127.0.0.1/</WebPage>\r\n<Version>1.0</Version>\r\n"
-                         "<VersionFileRemote>" + server.Url("/version.txt") +
-                             "</VersionFileRemote>\r\n");
+          WriteUpdateInfo(folder, server.Url("/version.txt"));
           ScanAndApply();
           Application.SetMainForm(main.get());
           const HWND form = main->Handle();
@@ -265,9 +263,7 @@ TEST_F(RuntimeTest, OneUpdateCheckAtATime) {
   LoopbackHttpServer server;
   server.Serve("/version.txt", "<Program_Version>9.9</Program_Version>\n", 200, 1000);
   server.Serve("/whatsnew.txt", "@9.9\nMuch that is new.\n");
-  WriteFileBytes(folder + "Orvane.vmupdate",
-                 "<WebPage>http://127.0.0.1/</WebPage>\r\n<Version>1.0</Version>\r\n"
-                 "<VersionFileRemote>" + server.Url("/version.txt") + "</VersionFileRemote>\r\n");
+  WriteUpdateInfo(folder, server.Url("/version.txt"));
   AddBook("Wisdom", {"alpha", "beta"});
   ScanAndApply();
   WNDCLASSA wc = {};

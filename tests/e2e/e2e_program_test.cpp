@@ -17,6 +17,7 @@
 
 #include "platform/TrayIcon.h"
 #include "tests/support/WinTestTools.h"
+#include "tests/support/UpdateInfo.h"
 
 namespace {
 
@@ -245,9 +246,7 @@ TEST_F(ProgramTest, ExitRequestDuringAStalledUpdateCheckEndsTheProgramAtOnce) {
     LoopbackHttpServer server;
     if (c.trickle) server.ServeTrickle("/version.txt", 500);
     else server.ServeStalled("/version.txt");
-    WriteFileBytes(folder + "Orvane.vmupdate",
-                   "<WebPage>http://127.0.0.1/</WebPage>\r\n<Version>1.0</Version>\r\n"
-                   "<VersionFileRemote>" + server.Url("/version.txt") + "</VersionFileRemote>\r\n");
+    WriteUpdateInfo(folder, server.Url("/version.txt"));
     DeleteFileA((folder + "Orvane.ini").c_str());
     WriteSettings(!c.fromMenu);
     HWND form = nullptr;
@@ -295,9 +294,7 @@ TEST_F(ProgramTest, ExitRequestDuringAStalledUpdateCheckEndsTheProgramAtOnce) {
 TEST_F(ProgramTest, ExitRequestPostedEarlyInTheStartUpEndsIt) {
   LoopbackHttpServer server;
   server.Serve("/version.txt", "<Program_Version>9.9</Program_Version>\n");
-  WriteFileBytes(folder + "Orvane.vmupdate",
-                 "<WebPage>http://127.0.0.1/</WebPage>\r\n<Version>1.0</Version>\r\n"
-                 "<VersionFileRemote>" + server.Url("/version.txt") + "</VersionFileRemote>\r\n");
+  WriteUpdateInfo(folder, server.Url("/version.txt"));
   const std::string ini = folder + "Orvane.ini";
   WriteFileBytes(ini, "[OptionsForm.rsPropSaver1]\r\n"
                       "CheckBoxCheckUpdates.Checked=\"True\"\r\n"
@@ -528,9 +525,7 @@ TEST_F(ProgramTest, ExitRequestWhileTheUpdateDialogIsOpenEndsTheProgram) {
   LoopbackHttpServer server;
   server.Serve("/version.txt", "<Program_Version>9.9</Program_Version>\n");
   server.Serve("/whatsnew.txt", "@9.9\nMuch that is new.\n");
-  WriteFileBytes(folder + "Orvane.vmupdate",
-                 "<WebPage>http://127.0.0.1/</WebPage>\r\n<Version>1.0</Version>\r\n"
-                 "<VersionFileRemote>" + server.Url("/version.txt") + "</VersionFileRemote>\r\n");
+  WriteUpdateInfo(folder, server.Url("/version.txt"));
   HWND form = StartOrvane();
   ASSERT_TRUE(form) << "Orvane did not start";
   ASSERT_TRUE(OpenTrayMenu()) << "no tray menu";
