@@ -289,16 +289,18 @@ struct Framing {
   unsigned long long length = 0;  // kLength: the Content-Length
 };
 
-// A response header's text (the first of its name); false when there is none.
-bool QueryHeader(HINTERNET request, DWORD info, std::wstring* text) {
+// A response header's text: the first line of its name, or the one `index`
+// lines further (a header may come more than once). False when there is none.
+bool QueryHeader(HINTERNET request, DWORD info, std::wstring* text, DWORD index = 0) {
   const WinHttp& http = Http();
   DWORD size = 0;
+  DWORD at = index;  // each call moves it on to the next line of the name
   http.QueryHeaders(request, info, WINHTTP_HEADER_NAME_BY_INDEX, WINHTTP_NO_OUTPUT_BUFFER, &size,
-                    WINHTTP_NO_HEADER_INDEX);
+                    &at);
   if (size < sizeof(wchar_t) || size > 64 * 1024) return false;
   text->assign(size / sizeof(wchar_t), L'\0');
-  if (!http.QueryHeaders(request, info, WINHTTP_HEADER_NAME_BY_INDEX, &(*text)[0], &size,
-                         WINHTTP_NO_HEADER_INDEX)) {
+  at = index;
+  if (!http.QueryHeaders(request, info, WINHTTP_HEADER_NAME_BY_INDEX, &(*text)[0], &size, &at)) {
     return false;
   }
   text->resize(size / sizeof(wchar_t));
@@ -312,27 +314,43 @@ std::wstring TrimmedBlanks(const std::wstring& text) {
   return text.substr(first, text.find_last_not_of(kBlanks) + 1 - first);
 }
 
-// A chunked body, or one as long as a Content-Length of decimal digits says. A
-// body of neither kind ends only when the server closes the connection, which a
-// body cut short does as well.
+// A Content-Length value: decimal digits (leading zeros and all) with blanks
+// around them. One past the runaway bound stands for any longer one. False for
+// anything else.
+bool ContentLength(const std::wstring& value, unsigned long long* length) {
+  const std::wstring digits = TrimmedBlanks(value);
+  if (digits.empty() || digits.find_first_not_of(L"0123456789") != std::wstring::npos) return false;
+  unsigned long long n = 0;
+  for (const wchar_t digit : digits) {
+    n = std::min<unsigned long long>(n * 10 + static_cast<unsigned>(digit - L'0'), kRunawayBytes + 1);
+  }
+  *length = n;
+  return true;
+}
+
+// A chunked body, or one as long as its Content-Length says. A body of neither
+// kind ends only when the server closes the connection, which a body cut short
+// does as well. So does one whose end is told twice: Content-Length lines that
+// differ, or a second Transfer-Encoding line (the codings add up, and any but
+// the one chunked coding is one we did not ask for).
 Framing BodyFraming(HINTERNET request) {
   Framing framing;
   std::wstring text;
   if (QueryHeader(request, WINHTTP_QUERY_TRANSFER_ENCODING, &text)) {
-    // Any other coding is one we did not ask for.
-    if (CompareStringOrdinal(TrimmedBlanks(text).c_str(), -1, L"chunked", -1, TRUE) == CSTR_EQUAL) {
+    std::wstring second;
+    if (!QueryHeader(request, WINHTTP_QUERY_TRANSFER_ENCODING, &second, 1) &&
+        CompareStringOrdinal(TrimmedBlanks(text).c_str(), -1, L"chunked", -1, TRUE) == CSTR_EQUAL) {
       framing.kind = Framing::kChunked;
     }
     return framing;
   }
-  if (!QueryHeader(request, WINHTTP_QUERY_CONTENT_LENGTH, &text)) return framing;
-  text = TrimmedBlanks(text);
-  if (text.empty() || text.size() > 18 ||
-      text.find_first_not_of(L"0123456789") != std::wstring::npos) {
-    return framing;
+  DWORD lines = 0;
+  for (; QueryHeader(request, WINHTTP_QUERY_CONTENT_LENGTH, &text, lines); ++lines) {
+    unsigned long long length = 0;
+    if (!ContentLength(text, &length) || (lines > 0 && length != framing.length)) return Framing();
+    framing.length = length;
   }
-  framing.kind = Framing::kLength;
-  framing.length = std::stoull(text);
+  if (lines > 0) framing.kind = Framing::kLength;
   return framing;
 }
 

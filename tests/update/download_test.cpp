@@ -635,6 +635,10 @@ TEST(DownloadVersionFile, OnlyAWholeAnswerOf200IsADownload) {
       {"/length-empty", kLength + "0\r\n\r\n", ""},
       {"/chunked", kChunked + "10\r\n" + k16 + "\r\n5\r\nwhole\r\n0\r\n\r\n", "0123456789abcdefwhole"},
       {"/chunked-trailer", kChunked + "5;x=y\r\nwhole\r\n0\r\nX-After: 1\r\n\r\n", "whole"},
+      {"/length-zeros", kLength + std::string(30, '0') + "5\r\n\r\nwhole", "whole"},
+      {"/length-blanks", "HTTP/1.1 200 OK\r\nContent-Length:   5 \t\r\n\r\nwhole", "whole"},
+      {"/length-twice", kLength + "5\r\nContent-Length: 05\r\n\r\nwhole", "whole"},
+      {"/http10-length", "HTTP/1.0 200 OK\r\n" + kWhole, "whole"},
       // Cut bodies: shorter than their Content-Length, or chunked without a last chunk.
       {"/length-cut", kLength + "100000\r\n\r\n" + std::string(77, 'x'), nullptr},
       {"/length-no-body", kLength + "10\r\n\r\n", nullptr},
@@ -646,6 +650,14 @@ TEST(DownloadVersionFile, OnlyAWholeAnswerOf200IsADownload) {
       // A body that only the connection's close ends cannot be told from a cut one.
       {"/until-close", "HTTP/1.0 200 OK\r\nContent-Type: text/plain\r\n\r\nwhole", nullptr},
       {"/length-words", kLength + "five\r\n\r\nwhole", nullptr},
+      // Two ends told: lengths that differ (either may be the cut one), codings added up.
+      {"/lengths-short-first", kLength + "5\r\nContent-Length: 10\r\n\r\nwhole", nullptr},
+      {"/lengths-long-first", kLength + "10\r\nContent-Length: 5\r\n\r\nwholewhole", nullptr},
+      {"/gzip-chunked", "HTTP/1.1 200 OK\r\nTransfer-Encoding: gzip, chunked\r\n\r\n5\r\nwhole\r\n0\r\n\r\n",
+       nullptr},
+      {"/chunked-then-gzip",
+       "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\nTransfer-Encoding: gzip\r\n\r\n5\r\nwhole\r\n0\r\n\r\n",
+       nullptr},
       // Status lines: no status, no content, redirects without a target or of
       // another kind, interim answers, other successes.
       {"/no-status", "HTTP/1.1 all X\r\n" + kWhole, nullptr},
