@@ -17,19 +17,41 @@ namespace {
 // given by its short form.
 std::string RunningExePath() { return KV_GetExeFileName(); }
 
-// The program a Run value's command line starts, found as the start-up finds it: blanks
-// around it trimmed; the path between the quotes when it is quoted, otherwise the words
-// before the first switch (a word that begins with '/' or '-' and holds no backslash,
-// "/autorun" in any case among them), the blanks between them kept.
+// The file the system starts for a program named on a command line: the name itself,
+// or with ".exe" added when its file name has no extension. Empty when there is none on
+// disk, and for a name that is not a full path on a drive (another folder would be
+// searched, or a network one asked).
+std::string ProgramOnDisk(const std::string& name) {
+  if (name.size() < 4 || name[1] != ':' || (name[2] != '\\' && name[2] != '/')) return std::string();
+  const size_t slash = name.find_last_of("\\/");
+  const std::string file = name.find('.', slash + 1) == std::string::npos ? name + ".exe" : name;
+  return KV_FileExistsOnDisk(file) ? file : std::string();
+}
+
+// The program a Run value's command line starts, found as the system finds it: blanks
+// around it trimmed; when it is quoted, the path between the quotes; otherwise the
+// shortest run of words from the start that names a program on disk (so a path with
+// blanks needs no quotes, and whatever follows it is its arguments). For a program
+// not on disk, the words before the first switch (a word that begins with '/' or '-'
+// and holds no backslash, "/autorun" in any case among them), the blanks between them
+// kept.
 std::string ProgramOfCommandLine(std::string command) {
   KV_Trim(command);
   if (!command.empty() && command[0] == '"') {
     const size_t end = command.find('"', 1);
-    return command.substr(1, end == std::string::npos ? std::string::npos : end - 1);
+    const std::string quoted = command.substr(1, end == std::string::npos ? std::string::npos : end - 1);
+    const std::string program = ProgramOnDisk(quoted);
+    return program.empty() ? quoted : program;
+  }
+  const auto blank = [&command](size_t at) { return command[at] == ' ' || command[at] == '\t'; };
+  for (size_t at = 1; at <= command.size(); ++at) {
+    if ((at < command.size() && !blank(at)) || blank(at - 1)) continue;
+    const std::string program = ProgramOnDisk(command.substr(0, at));
+    if (!program.empty()) return program;
   }
   size_t cut = command.size();
   for (size_t at = 0; at < command.size(); ++at) {
-    const bool wordStart = at > 0 && (command[at - 1] == ' ' || command[at - 1] == '\t');
+    const bool wordStart = at > 0 && blank(at - 1);
     if (!wordStart || (command[at] != '/' && command[at] != '-')) continue;
     const size_t wordEnd = command.find_first_of(" \t", at);
     if (command.substr(at, wordEnd - at).find('\\') == std::string::npos) {

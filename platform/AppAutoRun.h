@@ -22,8 +22,8 @@ public:
   // Whether the Run value exists (whatever program it names).
   bool AutoRun() const;
   // Whether it exists and Windows' start-up would run this program from it: its
-  // program (quoted or not, expanded when stored to be, switches and blanks around it
-  // left out) is this one's path without regard to case, or the same file.
+  // program (quoted or not, expanded when stored to be, found as the system finds a
+  // command line's program) is this one's path without regard to case, or the same file.
   bool NamesThisProgram() const;
   // Switched on, the value is written when it is missing or names another program (a
   // copy since moved, or another copy), so that Windows starts this one; switched off,

@@ -208,16 +208,20 @@ TEST(AppAutoRun, NoticesTheSwitchOnTheCommandLine) {
 
 // The Run value names this copy whenever Windows' start-up would run this copy from it,
 // in whatever form it is written: quoted or not (the path has blanks), stored to be
-// expanded as installers write it, with "/autorun" in any case or other switches, with
-// blanks around it, by another case or the short name. Such a value goes when switched
-// off and is left as it is when switched on; any other is left when switched off and
-// replaced by this copy's own form when switched on.
+// expanded as installers write it, with "/autorun" in any case, other switches or other
+// arguments, with blanks around it, by another case, the short name or without ".exe".
+// Such a value goes when switched off and is left as it is when switched on; any other
+// is left when switched off and replaced by this copy's own form when switched on.
+// Unquoted, the path is read as the system reads it: the shortest run of words that
+// names a program, so a program at a shorter run of its words is the one it starts.
 TEST(AppAutoRun, FindsThisCopyInEveryFormOfTheRunValue) {
   TempFolder temp;
   const std::string folder = temp.MakeFolder("Program Files") + "\\Orvane Quotes";
   ASSERT_TRUE(CreateDirectoryA(folder.c_str(), nullptr));
+  temp.MakeFolder("Another Copy");
   const std::string exe = temp.Write("Program Files\\Orvane Quotes\\Orvane.exe", "MZ");
-  const std::string other = temp.Write("Program Files\\Orvane.exe", "MZ");  // another copy
+  const std::string other = temp.Write("Another Copy\\Orvane.exe", "MZ");
+  const std::string noExtension = exe.substr(0, exe.size() - 4);
   ASSERT_TRUE(SetEnvironmentVariableA("ORVANE_RUN_TEST", temp.Path().c_str()));
   std::string upper = exe;
   CharUpperA(&upper[0]);
@@ -227,11 +231,12 @@ TEST(AppAutoRun, FindsThisCopyInEveryFormOfTheRunValue) {
 
   const std::string title = "OrvaneRunFormsTest" + std::to_string(GetCurrentProcessId());
   TacAppAutoRun autoRun(title, exe);
-  const struct {
+  struct Case {
     DWORD type;
     std::string data;
     bool ours;
-  } cases[] = {
+  };
+  const std::vector<Case> cases = {
       {REG_SZ, "\"" + exe + "\" /autorun", true},
       {REG_SZ, exe + " /autorun", true},
       {REG_SZ, "\"" + exe + "\" /AUTORUN", true},
@@ -240,6 +245,10 @@ TEST(AppAutoRun, FindsThisCopyInEveryFormOfTheRunValue) {
       {REG_SZ, "\t " + exe + "  /autorun \t", true},
       {REG_SZ, "\"" + exe + "\" /autorun /minimized -quiet", true},
       {REG_SZ, exe + " -minimized", true},
+      {REG_SZ, exe + " minimized", true},
+      {REG_SZ, "\"" + exe + "\"/autorun", true},
+      {REG_SZ, "\"" + noExtension + "\" /autorun", true},
+      {REG_SZ, noExtension + " /autorun", true},
       {REG_SZ, "\"" + exe + "\"", true},
       {REG_SZ, "  " + exe + "  ", true},
       {REG_SZ, "\"" + upper + "\" /autorun", true},
@@ -267,18 +276,24 @@ TEST(AppAutoRun, FindsThisCopyInEveryFormOfTheRunValue) {
     return r == ERROR_SUCCESS ? std::string(data) : std::string("<none>");
   };
   const std::string own = "\"" + exe + "\" /autorun";
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.data);
-    DWORD type = 0;
-    ASSERT_TRUE(write(c.type, c.data));
-    EXPECT_EQ(autoRun.NamesThisProgram(), c.ours);
-    EXPECT_TRUE(autoRun.SetAutoRun(false));
-    EXPECT_EQ(read(type), c.ours ? "<none>" : c.data);
-    ASSERT_TRUE(write(c.type, c.data));
-    EXPECT_TRUE(autoRun.SetAutoRun(true));
-    EXPECT_EQ(read(type), c.ours ? c.data : own);
-    EXPECT_EQ(type, c.ours ? c.type : static_cast<DWORD>(REG_SZ));
-  }
+  const auto check = [&](const std::vector<Case>& table) {
+    for (const Case& c : table) {
+      SCOPED_TRACE(c.data);
+      DWORD type = 0;
+      ASSERT_TRUE(write(c.type, c.data));
+      EXPECT_EQ(autoRun.NamesThisProgram(), c.ours);
+      EXPECT_TRUE(autoRun.SetAutoRun(false));
+      EXPECT_EQ(read(type), c.ours ? "<none>" : c.data);
+      ASSERT_TRUE(write(c.type, c.data));
+      EXPECT_TRUE(autoRun.SetAutoRun(true));
+      EXPECT_EQ(read(type), c.ours ? c.data : own);
+      EXPECT_EQ(type, c.ours ? c.type : static_cast<DWORD>(REG_SZ));
+    }
+  };
+  check(cases);
+  // A program at "...\Program Files\Orvane(.exe)": the unquoted path starts it instead.
+  temp.Write("Program Files\\Orvane.exe", "MZ");
+  check({{REG_SZ, exe + " /autorun", false}, {REG_SZ, "  " + exe, false}, {REG_SZ, "\"" + exe + "\" /autorun", true}});
   // A value that is no text names no program.
   const DWORD number = 1;
   ASSERT_EQ(RegSetKeyValueA(HKEY_CURRENT_USER, TacAppAutoRun::RunKey, title.c_str(), REG_DWORD, &number,
