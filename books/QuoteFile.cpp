@@ -98,7 +98,7 @@ bool BookStore::LoadTextQuoteFile(const char* filePath, bool storeText, bool rea
   if (!reader.Open(filePath)) return false;
   // The size the reader learned when it opened the file; a book of 2 GB or
   // more reserves nothing.
-  const long long size = storeText ? reader.Size() : 0;
+  const long long size = storeText ? reader.TextSizeBound() : 0;
   const int fileSize = size > 0 && size <= INT_MAX ? static_cast<int>(size) : 0;
   if (fileSize > 0) quotes.reserve_text(static_cast<size_t>(fileSize));
   path = filePath;
@@ -144,60 +144,70 @@ bool BookStore::LoadTextQuoteFile(const char* filePath, bool storeText, bool rea
     }
   };
 
-  try {
-    books::TextLine line;
-    while (reader.Next(line)) {
-      const std::string_view text = line.text;
-      if (!fortune && line.length == 0) continue;
-      if (line.length >= 2 && text[0] == '/' && text[1] == '/') continue;
-      const bool separator =
-          (line.length == 1 && text == "%") || (line.length == 2 && text == "%%");
-      if (!fortune && separator) {
-        // The file is in the fortune layout: read it again from the start.
-        fortune = true;
-        quoteCount = 0;
-        quotes.clear();
-        if (fileSize > 0) quotes.reserve_text(static_cast<size_t>(fileSize));
-        if (!reader.Rewind()) {
-          stopped = true;
-          break;
-        }
-        continue;
-      }
-      if (quoteCount == 0 && StartsWithHeaderTag(text)) {
-        // Every mode takes the meta data from the same bounded part of the
-        // line: a bounded read that kept less reads the line again.
-        if (line.length > text.size() && text.size() < books::kHeaderLineKeep) {
-          std::string again;
-          if (!reader.ReadLineAgain(reader.LineStart(), books::kHeaderLineKeep, again)) {
-            ParseHeaderLine(std::string(text));
+  for (;;) {
+    try {
+      books::TextLine line;
+      while (reader.Next(line)) {
+        const std::string_view text = line.text;
+        if (!fortune && line.length == 0) continue;
+        if (line.length >= 2 && text[0] == '/' && text[1] == '/') continue;
+        const bool separator =
+            (line.length == 1 && text == "%") || (line.length == 2 && text == "%%");
+        if (!fortune && separator) {
+          // The file is in the fortune layout: read it again from the start.
+          fortune = true;
+          quoteCount = 0;
+          quotes.clear();
+          if (fileSize > 0) quotes.reserve_text(static_cast<size_t>(fileSize));
+          if (!reader.Rewind()) {
             stopped = true;
             break;
           }
-          ParseHeaderLine(std::move(again));
-        } else {
-          ParseHeaderLine(std::string(text.substr(0, books::kHeaderLineKeep)));
+          continue;
         }
-        if (storeText || readAll) continue;
-        stopped = true;
-        break;
+        if (quoteCount == 0 && StartsWithHeaderTag(text)) {
+          // Every mode takes the meta data from the same bounded part of the
+          // line: a bounded read that kept less reads the line again.
+          if (line.length > text.size() && text.size() < books::kHeaderLineKeep) {
+            std::string again;
+            if (!reader.ReadLineAgain(reader.LineStart(), books::kHeaderLineKeep, again)) {
+              if (reader.Restarting()) break;
+              ParseHeaderLine(std::string(text));
+              stopped = true;
+              break;
+            }
+            ParseHeaderLine(std::move(again));
+          } else {
+            ParseHeaderLine(std::string(text.substr(0, books::kHeaderLineKeep)));
+          }
+          if (storeText || readAll) continue;
+          stopped = true;
+          break;
+        }
+        if (quoteCount >= 2 && stopEarly) {
+          stopped = true;
+          break;
+        }
+        if (!fortune) {
+          AddQuote(text.data(), text.size(), storeText);
+        } else if (separator) {
+          endEntry();
+          lineBreak = false;
+        } else {
+          addLine(line);
+        }
       }
-      if (quoteCount >= 2 && stopEarly) {
-        stopped = true;
-        break;
-      }
-      if (!fortune) {
-        AddQuote(text.data(), text.size(), storeText);
-      } else if (separator) {
-        endEntry();
-        lineBreak = false;
-      } else {
-        addLine(line);
-      }
+    } catch (const std::exception&) {
+      // Out of memory ends the reading like a read error: what was read stays.
+      stopped = true;
     }
-  } catch (const std::exception&) {
-    // Out of memory ends the reading like a read error: what was read stays.
-    stopped = true;
+    // Not UTF-8 after all: what was read from it goes, and the file is read again.
+    if (!reader.TakeRestart()) break;
+    ResetMeta(filePath);
+    quoteCount = 0;
+    if (fileSize > 0) quotes.reserve_text(static_cast<size_t>(fileSize));
+    stopped = fortune = lineBreak = entryHasText = false;
+    entry.clear();
   }
   try {
     if (fortune) endEntry();

@@ -1,4 +1,5 @@
 // srt subtitle files: the text of every subtitle becomes one quote.
+#include <climits>
 #include <exception>
 #include <string_view>
 
@@ -106,8 +107,8 @@ bool BookStore::LoadSubtitles(const char* filePath, bool storeText, bool readAll
   if (!storeText) reader.SetLineBytesSink(&detector);
   if (!reader.Open(filePath)) return false;
   if (storeText) {
-    int size = KV_GetFileSize(filePath);
-    if (size > 0) quotes.reserve_text(static_cast<size_t>(size));
+    const long long size = reader.TextSizeBound();
+    if (size > 0 && size <= INT_MAX) quotes.reserve_text(static_cast<size_t>(size));
   }
 
   if (storeText || readAll) {
@@ -123,31 +124,40 @@ bool BookStore::LoadSubtitles(const char* filePath, bool storeText, bool readAll
         blockHasText = false;
       }
     };
-    try {
-      books::TextLine line;
-      std::string work;
-      while (reader.Next(line)) {
-        const bool detected = !storeText && detector.TakeLine();
-        if (EndsBlock(line.text, line.length)) {
-          endBlock();
-          continue;
+    for (;;) {
+      try {
+        books::TextLine line;
+        std::string work;
+        while (reader.Next(line)) {
+          const bool detected = !storeText && detector.TakeLine();
+          if (EndsBlock(line.text, line.length)) {
+            endBlock();
+            continue;
+          }
+          if (!storeText) {
+            if (detected) blockHasText = true;
+            continue;
+          }
+          work.assign(line.text.data(), line.text.size());
+          CleanSubtitleLine(work);
+          if (work.empty()) continue;
+          if (block.empty()) {
+            block = work;
+          } else {
+            block += "\\n";
+            block += work;
+          }
         }
-        if (!storeText) {
-          if (detected) blockHasText = true;
-          continue;
-        }
-        work.assign(line.text.data(), line.text.size());
-        CleanSubtitleLine(work);
-        if (work.empty()) continue;
-        if (block.empty()) {
-          block = work;
-        } else {
-          block += "\\n";
-          block += work;
-        }
+      } catch (const std::exception&) {
+        // Out of memory ends the reading like a read error.
       }
-    } catch (const std::exception&) {
-      // Out of memory ends the reading like a read error.
+      // Not UTF-8 after all: what was read from it goes, and the file is read again.
+      if (!reader.TakeRestart()) break;
+      UnloadQuotes();
+      quoteCount = 0;
+      block.clear();
+      blockHasText = false;
+      detector.TakeLine();
     }
     try {
       endBlock();
@@ -160,7 +170,7 @@ bool BookStore::LoadSubtitles(const char* filePath, bool storeText, bool readAll
       quotes.push_back("No active quotes found in srt file " + path + ".");
       quoteCount = 1;
     }
-    } catch (const std::exception&) {
+  } catch (const std::exception&) {
     UnloadQuotes();
   }
   return true;

@@ -2,8 +2,6 @@
 
 #include <cstring>
 
-#include "kvutils/Kvutils_mini.h"
-
 namespace books {
 
 namespace {
@@ -75,11 +73,13 @@ bool TextFileReader::Open(const char* path) {
       return false;
     }
   }
-  pos_ = end_ = 0;
-  readSoFar_ = bufferStart_ = lineStart_ = 0;
+  // A look at the mark, for the size of the text; the decoder judges it itself.
+  char mark[3];
+  size_t markLength = 0;
+  marked_ = KV_MarkedEncoding(mark, std::fread(mark, 1, sizeof mark, file_), markLength);
   nextRead_ = kFirstRead;
-  atEnd_ = failed_ = false;
-  if (!SkipByteOrderMark()) {
+  readAsAnsi_ = restarted_ = false;
+  if (!ToStart()) {
     std::fclose(file_);
     file_ = nullptr;
     return false;
@@ -87,34 +87,54 @@ bool TextFileReader::Open(const char* path) {
   return true;
 }
 
-bool TextFileReader::Rewind() {
-  if (file_ == nullptr || std::fseek(file_, 0, SEEK_SET) != 0) return false;
-  std::clearerr(file_);
-  pos_ = end_ = 0;
-  readSoFar_ = bufferStart_ = lineStart_ = 0;
-  atEnd_ = failed_ = false;
-  return SkipByteOrderMark();
+long long TextFileReader::TextSizeBound() const {
+  if (size_ < 0) return -1;
+  return marked_ == KV_TextEncoding::Utf16Le || marked_ == KV_TextEncoding::Utf16Be ? size_ / 2 : size_;
 }
 
-// A UTF-8 byte-order mark is no part of the first line. The file is at its start;
-// false when it cannot be positioned back there.
-bool TextFileReader::SkipByteOrderMark() {
-  char mark[3];
-  const size_t skip = KV_Utf8MarkLength(mark, std::fread(mark, 1, sizeof mark, file_));
-  if (skip != 0) {
-    readSoFar_ = bufferStart_ = lineStart_ = skip;
-    return true;
-  }
+bool TextFileReader::Rewind() { return file_ != nullptr && ToStart(); }
+
+// Back to the file's first byte, the text judged again (or read as ANSI once it
+// proved to be); false when the file cannot be positioned there.
+bool TextFileReader::ToStart() {
   std::clearerr(file_);
-  return FileSeek(file_, 0, SEEK_SET) == 0;
+  if (FileSeek(file_, 0, SEEK_SET) != 0) return false;
+  pos_ = end_ = 0;
+  data_ = nullptr;
+  readSoFar_ = textSoFar_ = bufferStart_ = lineStart_ = 0;
+  atEnd_ = failed_ = false;
+  if (readAsAnsi_) {
+    decoder_.Reset(KV_TextEncoding::Ansi);
+  } else {
+    decoder_.Reset();
+  }
+  return true;
+}
+
+bool TextFileReader::TakeRestart() {
+  const bool restarted = restarted_;
+  restarted_ = false;
+  return restarted;
 }
 
 bool TextFileReader::ReadLineAgain(long long start, size_t keep, std::string& line) {
-  if (file_ == nullptr || FileSeek(file_, start, SEEK_SET) != 0) return false;
-  std::clearerr(file_);
-  pos_ = end_ = 0;
-  readSoFar_ = bufferStart_ = start;
-  atEnd_ = failed_ = false;
+  if (file_ == nullptr || restarted_) return false;
+  if (Encoding() == KV_TextEncoding::Ansi) {
+    // The text so far is the file's bytes: straight to the line.
+    if (FileSeek(file_, start, SEEK_SET) != 0) return false;
+    std::clearerr(file_);
+    pos_ = end_ = 0;
+    readSoFar_ = textSoFar_ = bufferStart_ = start;
+    atEnd_ = failed_ = false;
+    decoder_.Seeked();
+  } else {
+    // Decoded text: read it again from the start up to the line.
+    if (!ToStart()) return false;
+    while (bufferStart_ + static_cast<long long>(end_) <= start) {
+      if (!Fill()) return false;
+    }
+    pos_ = static_cast<size_t>(start - bufferStart_);
+  }
   const size_t keepLimit = keepLimit_;
   LineBytesSink* sink = sink_;
   keepLimit_ = keep;
@@ -135,42 +155,56 @@ bool TextFileReader::ReadLineAgain(long long start, size_t keep, std::string& li
 }
 
 bool TextFileReader::Fill() {
-  if (atEnd_ || file_ == nullptr) return false;
-  // Asks for no more than the rest of the file and one byte (a file that grew
-  // is read on in further reads): Wine touches every page of the buffer a read
-  // is given, and a page touched the first time is costly.
-  size_t want = nextRead_;
-  if (size_ >= 0) {
-    const long long left = size_ > readSoFar_ ? size_ - readSoFar_ : 0;
-    if (left < static_cast<long long>(want)) want = static_cast<size_t>(left) + 1;
+  for (;;) {
+    if (atEnd_ || file_ == nullptr || restarted_) return false;
+    // Asks for no more than the rest of the file and one byte (a file that grew
+    // is read on in further reads): Wine touches every page of the buffer a read
+    // is given, and a page touched the first time is costly.
+    size_t want = nextRead_;
+    if (size_ >= 0) {
+      const long long left = size_ > readSoFar_ ? size_ - readSoFar_ : 0;
+      if (left < static_cast<long long>(want)) want = static_cast<size_t>(left) + 1;
+    }
+    if (capacity_ < want) {
+      buffer_.reset(new char[want]);
+      capacity_ = want;
+    }
+    const size_t got = std::fread(buffer_.get(), 1, want, file_);
+    readSoFar_ += static_cast<long long>(got);
+    // The large reads only once a read came back full: a small book never asks
+    // for them just to find the end of the file.
+    if (got == want) {
+      nextRead_ = kBlockRead;
+      if (size_ >= 0 && readSoFar_ > size_) size_ = -1;  // the file grew: its size is not known
+    }
+    std::string_view text;
+    if (got == 0) {
+      atEnd_ = true;
+      if (std::ferror(file_)) failed_ = true;
+      text = decoder_.Decode(nullptr, 0, true);  // a character cut by the end
+    } else {
+      text = decoder_.Decode(buffer_.get(), got, false);
+    }
+    if (decoder_.TakeRestart()) {
+      // Not UTF-8 after all: everything again, as ANSI.
+      readAsAnsi_ = true;
+      if (!ToStart()) failed_ = atEnd_ = true;
+      restarted_ = !failed_;
+      return false;
+    }
+    // Text mode: the character 0x1A ends the file.
+    if (decoder_.Ended()) atEnd_ = true;
+    if (text.empty()) {
+      if (atEnd_) return false;
+      continue;  // a character cut at the block's end waits for the next block
+    }
+    data_ = text.data();
+    bufferStart_ = textSoFar_;
+    textSoFar_ += static_cast<long long>(text.size());
+    pos_ = 0;
+    end_ = text.size();
+    return true;
   }
-  if (capacity_ < want) {
-    buffer_.reset(new char[want]);
-    capacity_ = want;
-  }
-  size_t got = std::fread(buffer_.get(), 1, want, file_);
-  bufferStart_ = readSoFar_;
-  readSoFar_ += static_cast<long long>(got);
-  // The large reads only once a read came back full: a small book never asks
-  // for them just to find the end of the file.
-  if (got == want) {
-    nextRead_ = kBlockRead;
-    if (size_ >= 0 && readSoFar_ > size_) size_ = -1;  // the file grew: its size is not known
-  }
-  if (got == 0) {
-    atEnd_ = true;
-    if (std::ferror(file_)) failed_ = true;
-    return false;
-  }
-  // Text mode: Ctrl-Z ends the file.
-  if (const void* z = std::memchr(buffer_.get(), 0x1A, got)) {
-    got = static_cast<size_t>(static_cast<const char*>(z) - buffer_.get());
-    atEnd_ = true;
-    if (got == 0) return false;
-  }
-  pos_ = 0;
-  end_ = got;
-  return true;
 }
 
 // Appends to the carried line within the keep limit; scans what falls beyond.
@@ -195,6 +229,7 @@ void TextFileReader::Keep(const char* data, size_t size) {
 }
 
 bool TextFileReader::Next(TextLine& line) {
+  if (restarted_) return false;
   carry_.clear();
   length_ = 0;
   tailHasOther_ = false;
@@ -203,7 +238,7 @@ bool TextFileReader::Next(TextLine& line) {
   lineStart_ = bufferStart_ + static_cast<long long>(pos_);
   for (;;) {
     if (pos_ == end_ && !Fill()) break;
-    const char* start = buffer_.get() + pos_;
+    const char* start = data_ + pos_;
     size_t avail = end_ - pos_;
     const char* lf = static_cast<const char*>(std::memchr(start, '\n', avail));
     if (lf == nullptr) {
@@ -234,7 +269,7 @@ bool TextFileReader::Next(TextLine& line) {
     line.tailHasOther = tailHasOther_;
     return true;
   }
-  if (!started) return false;
+  if (!started || restarted_) return false;
   // The last line has no LF; a CR before the end of the file stays.
   line.text = carry_;
   line.length = length_;

@@ -8,6 +8,7 @@
 #include "BookChecks.h"
 #include "FuzzSupport.h"
 #include "books/BookStore.h"
+#include "kvutils/Kvutils_encoding.h"
 #include "kvutils/Kvutils_mini.h"
 
 using fuzz::Printable;
@@ -26,10 +27,12 @@ bool IsSpecialLine(const std::string& line) {
          line.find('\x1A') != std::string::npos;
 }
 
-// The reader takes a UTF-8 mark at the very start of a file for the encoding,
-// not for text, as Windows editors do: a book whose first quote begins with
-// one cannot be carried.
-bool StartsWithFileMark(const std::string& q) { return KV_Utf8MarkLength(q.data(), q.size()) != 0; }
+// The export is ANSI text. The reader takes a byte-order mark at the very start of
+// a file for the encoding, and a file that is valid UTF-8 holding a multi-byte
+// sequence for UTF-8, as Windows editors do: an export whose bytes read so (its
+// first quote begins with a mark, or its ANSI text happens to be valid UTF-8)
+// cannot carry the book.
+bool ReadsAsItsBytes(const std::string& fileBytes) { return KV_DecodeText(fileBytes) == fileBytes; }
 
 bool IsBlankOrTab(char c) { return c == ' ' || c == '\t'; }
 bool IsSpace(char c) { return IsBlankOrTab(c) || c == '\r' || c == '\n'; }
@@ -134,9 +137,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::vector<std::string> lineExpected;
   for (const std::string& q : quotes) {
     std::string line = SingleLine(q);
-    if (IsSpecialLine(line) || (lineExpected.empty() && StartsWithFileMark(line))) lineCarried = false;
+    if (IsSpecialLine(line)) lineCarried = false;
     lineExpected.push_back(line);
   }
+  if (!ReadsAsItsBytes(fuzz::ReadFile(linePath))) lineCarried = false;
   const std::vector<std::string> lineRead = ReadBack(linePath);
   if (lineCarried) {
     FUZZ_CHECK(lineRead == lineExpected,
@@ -148,11 +152,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::vector<std::string> fortuneExpected;
   for (const std::string& q : quotes) {
     std::string expected;
-    if (!FortuneReadBack(q, expected) || (fortuneExpected.empty() && StartsWithFileMark(q))) {
-      fortuneCarried = false;
-    }
+    if (!FortuneReadBack(q, expected)) fortuneCarried = false;
     fortuneExpected.push_back(expected);
   }
+  if (!ReadsAsItsBytes(fortuneBytes)) fortuneCarried = false;
   const std::vector<std::string> fortuneRead = ReadBack(fortunePath);
   if (fortuneCarried) {
     FUZZ_CHECK(fortuneRead == fortuneExpected,

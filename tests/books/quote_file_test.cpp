@@ -5,6 +5,7 @@
 
 #include "BookTestFiles.h"
 #include "books/BookStore.h"
+#include "tests/support/TextEncodings.h"
 
 namespace {
 
@@ -161,37 +162,106 @@ TEST(QuoteFile, TextModeAsOnWindows) {
   EXPECT_EQ(FullLoad(std::string("a\0b\n", 4)), Quotes{std::string("a\0b", 3)});
 }
 
-// An editor's "UTF-8 with BOM": the mark at the start of the file is no text, in
-// every reading mode and in both layouts (the fortune layout reads the file again).
-TEST(QuoteFile, ByteOrderMarkIsSkipped) {
-  const std::string mark = "\xEF\xBB\xBF";
-  struct Case {
-    std::string bytes;
+// Whatever encoding an editor saved a book in, every reading mode holds the same
+// ANSI text, in both layouts (the fortune layout reads the file again).
+TEST(QuoteFile, EveryEncodingReadsAsTheSameText) {
+  using encodings::Ansi;
+  const std::wstring sample = encodings::kSample;
+  const std::wstring header = L"Orvane|" + sample + L"|Info " + sample + L"\r\n";
+  struct Layout {
+    std::wstring text;
     Quotes quotes;
-  } cases[] = {
-      {mark + "Orvane|Title|Info\nq\n", {"q"}},
-      {mark + "Orvane|Title|Info\n%\nq\nr\n%\ns\n", {"q r", "s"}},
+  } layouts[] = {
+      {header + sample + L"\r\n// note\r\nSecond\r\n", {Ansi(sample), "Second"}},
+      {header + L"%\r\n" + sample + L"\r\ngoes on\r\n%\r\nlast\r\n", {Ansi(sample + L" goes on"), "last"}},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.bytes);
-    for (const bool storeText : {false, true}) {
-      for (const bool readAll : {false, true}) {
-        if (storeText && !readAll) continue;
+  for (const encodings::Encoding& encoding : encodings::kEncodings) {
+    for (const Layout& layout : layouts) {
+      SCOPED_TRACE(encoding.name);
+      const std::string bytes = encoding.encode(layout.text);
+      struct Mode {
+        bool storeText, readAll;
+        int count;
+      } modes[] = {{false, false, 0}, {false, true, 2}, {true, true, 2}};
+      for (const Mode& mode : modes) {
         BookStore store;
-        Read read = ReadAs("bom.txt", c.bytes, storeText, readAll, &store);
-        EXPECT_EQ(store.title, "Title");
-        EXPECT_EQ(store.infoText, "Info");
-        EXPECT_EQ(read.count, readAll ? static_cast<int>(c.quotes.size()) : 0);
-        if (storeText) {
-          EXPECT_EQ(read.quotes, c.quotes);
+        Read read = ReadAs("enc.txt", bytes, mode.storeText, mode.readAll, &store);
+        EXPECT_EQ(store.title, Ansi(sample));
+        EXPECT_EQ(store.infoText, Ansi(L"Info " + sample));
+        EXPECT_EQ(read.count, mode.count);
+        if (mode.storeText) {
+          EXPECT_EQ(read.quotes, layout.quotes);
         }
       }
     }
   }
-  // Only at the start: a mark further on is text.
-  EXPECT_EQ(FullLoad("a\n" + mark + "b\n"), (Quotes{"a", mark + "b"}));
-  EXPECT_EQ(FullLoad(mark), Quotes{});
-  EXPECT_EQ(FullLoad("\xEF\xBBq\n"), Quotes{"\xEF\xBBq"});
+  // The letter is the code page's own byte, not two bytes of UTF-8.
+  EXPECT_EQ(FullLoad("\xEF\xBB\xBF" "Caf\xC3\xA9\n"), Quotes{"Caf\xE9"});
+}
+
+// The edges of the decision: marks without text, cut marks, broken text after a
+// mark, and ANSI text that looks like UTF-8 in places.
+TEST(QuoteFile, EncodingEdges) {
+  using encodings::Ansi;
+  const std::string utf8Mark = "\xEF\xBB\xBF";
+  struct Case {
+    const char* what;
+    std::string bytes;
+    Quotes quotes;
+  } cases[] = {
+      {"a UTF-8 mark alone", utf8Mark, {}},
+      {"a UTF-16 LE mark alone", "\xFF\xFE", {}},
+      {"a UTF-16 BE mark alone", "\xFE\xFF", {}},
+      {"a mark and a line end", utf8Mark + "\r\n", {}},
+      {"a UTF-16 mark and a line end", std::string("\xFF\xFE\r\0\n\0", 6), {}},
+      {"a cut UTF-8 mark", "\xEF\xBBq\n", {"\xEF\xBBq"}},
+      {"half a UTF-16 mark", "\xFFq\n", {"\xFFq"}},
+      {"broken UTF-8 after a mark", utf8Mark + "a\xE9" "b\nc\xC3\n", {Ansi(L"a\xFFFD" L"b"), Ansi(L"c\xFFFD")}},
+      {"a mark further on is text", "a\n" + utf8Mark + "b\n", {"a", Ansi(L"\xFEFF" L"b")}},
+      {"UTF-8-looking ANSI", "Caf\xC3\xA9\nna\xEFve\n", {"Caf\xC3\xA9", "na\xEFve"}},
+      {"ANSI with no UTF-8 at all", "Caf\xE9\n", {"Caf\xE9"}},
+      {"a character past U+FFFF", encodings::Utf8(L"x\xD83D\xDE00y\n"), {Ansi(L"x\xD83D\xDE00y")}},
+      {"an overlong form is no UTF-8", "\xC0\xAFx\n\xC3\xA9\n", {"\xC0\xAFx", "\xC3\xA9"}},
+      {"an odd byte at the end of UTF-16", std::string("\xFF\xFEq\0\n\0r", 7), {"q", Ansi(L"\xFFFD")}},
+      {"a lone surrogate in UTF-16", std::string("\xFF\xFE\x3D\xD8q\0", 6), {Ansi(L"\xFFFDq")}},
+      {"0x1A ends UTF-16 text", std::string("\xFF\xFEq\0\n\0\x1A\0r\0", 10), {"q"}},
+      {"0x1A inside a UTF-16 character does not", std::string("\xFF\xFE\x1A\x04\n\0", 6), {Ansi(L"\x041A")}},
+      {"0x1A ends unmarked UTF-8 before a broken byte", "\xC3\xA9\n\x1A\xE9\n", {"\xE9"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(FullLoad(c.bytes), c.quotes);
+    EXPECT_EQ(CountOnly(c.bytes), static_cast<int>(c.quotes.size()));
+  }
+}
+
+// A book that is UTF-8 for its first megabytes and then shows a byte that is no
+// UTF-8 is ANSI throughout: every mode that reads so far starts again as ANSI.
+TEST(QuoteFile, LateBrokenByteMakesTheWholeBookAnsi) {
+  std::string bytes = "Orvane|Caf\xC3\xA9|x\n";
+  Quotes expected;
+  for (int i = 0; bytes.size() < 3 * 1024 * 1024; ++i) {
+    const std::string line = "line " + std::to_string(i) + " caf\xC3\xA9";
+    bytes += line + "\n";
+    expected.push_back(line);
+  }
+  bytes += "na\xEFve\n";
+  expected.push_back("na\xEFve");
+  for (const std::string& book : {bytes, "%\n" + bytes}) {
+    BookStore store;
+    Read read = ReadAs("late.txt", book, true, true, &store);
+    EXPECT_EQ(store.title, "Caf\xC3\xA9");
+    if (book[0] == '%') {
+      EXPECT_EQ(read.count, 1);
+    } else {
+      EXPECT_EQ(read.quotes, expected);
+    }
+    EXPECT_EQ(CountOnly(book), book[0] == '%' ? 1 : static_cast<int>(expected.size()));
+  }
+  // A header-only read judges the book by its first block: here UTF-8.
+  BookStore header;
+  ReadAs("late.txt", bytes, false, false, &header);
+  EXPECT_EQ(header.title, "Caf\xE9");
 }
 
 TEST(QuoteFile, MissingFile) {
@@ -300,4 +370,25 @@ TEST(QuoteFile, LinesAcrossReadBlocks) {
   }
   EXPECT_EQ(FullLoad(file), expected);
   EXPECT_EQ(CountOnly(file), static_cast<int>(expected.size()));
+}
+
+// Characters cut by the reader's block edges (UTF-8 sequences, UTF-16 units and
+// surrogate pairs, CR LF) decode whole, in every encoding.
+TEST(QuoteFile, CharactersAcrossReadBlocks) {
+  const std::wstring pieces[] = {L"\x00e9", L"\x20ac", L"\xD83D\xDE00", L"a", L"\x201c"};
+  std::wstring text;
+  Quotes expected;
+  for (int i = 0; text.size() < 700 * 1024; ++i) {
+    std::wstring line;
+    for (int j = 0; j < i * 37 % 3000 + 1; ++j) line += pieces[(i + j) % 5];
+    text += line + L"\r\n";
+    expected.push_back(encodings::Ansi(line));
+  }
+  for (const encodings::Encoding& encoding : encodings::kEncodings) {
+    if (std::string(encoding.name) == "ANSI") continue;
+    SCOPED_TRACE(encoding.name);
+    const std::string bytes = encoding.encode(text);
+    EXPECT_EQ(FullLoad(bytes), expected);
+    EXPECT_EQ(CountOnly(bytes), static_cast<int>(expected.size()));
+  }
 }

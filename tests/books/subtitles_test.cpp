@@ -6,6 +6,7 @@
 #include "BookTestFiles.h"
 #include "books/BookStore.h"
 #include "books/TextFileReader.h"
+#include "tests/support/TextEncodings.h"
 
 namespace {
 
@@ -47,6 +48,26 @@ TEST(Subtitles, EachSubtitleIsAQuoteInEveryMode) {
   EXPECT_EQ(counted.quoteCount, 2);
   EXPECT_TRUE(counted.quotes.empty());
   EXPECT_FALSE(counted.loaded);
+}
+
+// Subtitles saved in any encoding an editor offers read as the same text.
+TEST(Subtitles, EveryEncodingReadsAsTheSameText) {
+  const std::wstring sample = encodings::kSample;
+  const std::wstring movie = L"1\r\n00:00:01,000 --> 00:00:04,000\r\n" + sample +
+                             L"\r\nnext\r\n\r\n2\r\n00:00:05,000 --> 00:00:06,000\r\n<i>" + sample +
+                             L"</i>\r\n";
+  for (const encodings::Encoding& encoding : encodings::kEncodings) {
+    SCOPED_TRACE(encoding.name);
+    TempFolder folder;
+    const std::string path = folder.Write("movie.srt", encoding.encode(movie));
+    BookStore store;
+    EXPECT_TRUE(store.LoadQuoteFile(path.c_str(), true, true));
+    EXPECT_EQ(Items(store.quotes),
+              (Quotes{encodings::Ansi(sample) + "\\nnext", encodings::Ansi(sample)}));
+    BookStore counted;
+    EXPECT_TRUE(counted.LoadQuoteFile(path.c_str(), false, true));
+    EXPECT_EQ(counted.quoteCount, 2);
+  }
 }
 
 TEST(Subtitles, LineCleaningAndBlockEnds) {

@@ -1,0 +1,21 @@
+// Off Windows (the native sanitizer build) a stand-in for the system's conversion
+// into the ANSI code page: the characters up to U+00FF as one byte each, any other
+// as '?'.
+#ifndef _WIN32
+
+#include "kvutils/Kvutils_encoding.h"
+
+size_t KV_AnsiBytesPerUnit() { return 1; }
+
+size_t KV_AnsiFromUtf16(const wchar_t* units, size_t count, char* out) {
+  size_t written = 0;
+  for (size_t i = 0; i < count; ++i) {
+    const unsigned long c = static_cast<unsigned long>(units[i]) & 0xFFFF;
+    // A surrogate pair is one character.
+    if (c >= 0xD800 && c <= 0xDBFF && i + 1 < count) ++i;
+    out[written++] = c <= 0xFF ? static_cast<char>(c) : '?';
+  }
+  return written;
+}
+
+#endif  // _WIN32

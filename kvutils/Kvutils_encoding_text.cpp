@@ -1,0 +1,368 @@
+// The decision of a hand-made text's encoding and its decoding into ANSI text.
+// No Win32 here: the conversion of characters is KV_AnsiFromUtf16's.
+#include "kvutils/Kvutils_encoding.h"
+
+#include <cstring>
+
+namespace {
+
+const wchar_t kReplacement = 0xFFFD;
+
+// True when the 8 bytes at `p` are all below 0x80.
+inline bool EightAscii(const unsigned char* p) {
+  unsigned long long word;
+  std::memcpy(&word, p, sizeof word);
+  return (word & 0x8080808080808080ULL) == 0;
+}
+
+// True when the 8 bytes at `p` are all below 0x80 and none is 0x1A.
+inline bool EightAsciiNoCtrlZ(const unsigned char* p) {
+  unsigned long long word;
+  std::memcpy(&word, p, sizeof word);
+  const unsigned long long z = word ^ 0x1A1A1A1A1A1A1A1AULL;  // a zero byte where 0x1A was
+  return ((word | ((z - 0x0101010101010101ULL) & ~z)) & 0x8080808080808080ULL) == 0;
+}
+
+bool AllAscii(const unsigned char* p, size_t size) {
+  size_t i = 0;
+  for (; i + 8 <= size; i += 8) {
+    if (!EightAscii(p + i)) return false;
+  }
+  for (; i < size; ++i) {
+    if (p[i] >= 0x80) return false;
+  }
+  return true;
+}
+
+// The length of the UTF-8 sequence a lead byte begins and the range its second
+// byte must lie in (no overlong forms, no surrogates, nothing past U+10FFFF);
+// 0 for a byte that begins none.
+int SequenceLength(unsigned char lead, unsigned char& low, unsigned char& high) {
+  low = 0x80;
+  high = 0xBF;
+  if (lead >= 0xC2 && lead <= 0xDF) return 2;
+  if (lead >= 0xE0 && lead <= 0xEF) {
+    if (lead == 0xE0) low = 0xA0;
+    if (lead == 0xED) high = 0x9F;
+    return 3;
+  }
+  if (lead >= 0xF0 && lead <= 0xF4) {
+    if (lead == 0xF0) low = 0x90;
+    if (lead == 0xF4) high = 0x8F;
+    return 4;
+  }
+  return 0;
+}
+
+}  // namespace
+
+KV_TextEncoding KV_MarkedEncoding(const char* bytes, size_t size, size_t& markLength) {
+  const unsigned char* b = reinterpret_cast<const unsigned char*>(bytes);
+  markLength = 0;
+  if (size >= 3 && b[0] == 0xEF && b[1] == 0xBB && b[2] == 0xBF) {
+    markLength = 3;
+    return KV_TextEncoding::Utf8;
+  }
+  if (size >= 2 && b[0] == 0xFF && b[1] == 0xFE) {
+    markLength = 2;
+    return KV_TextEncoding::Utf16Le;
+  }
+  if (size >= 2 && b[0] == 0xFE && b[1] == 0xFF) {
+    markLength = 2;
+    return KV_TextEncoding::Utf16Be;
+  }
+  return KV_TextEncoding::Ansi;
+}
+
+std::string KV_AnsiFromUtf16(const std::wstring& units) {
+  if (units.empty()) return std::string();
+  std::unique_ptr<char[]> out(new char[units.size() * KV_AnsiBytesPerUnit()]);
+  return std::string(out.get(), KV_AnsiFromUtf16(units.data(), units.size(), out.get()));
+}
+
+void KV_TextDecoder::Reset() {
+  state_ = State::Mark;
+  multiByteSeen_ = restart_ = ended_ = false;
+  pendingSize_ = 0;
+}
+
+void KV_TextDecoder::Reset(KV_TextEncoding encoding) {
+  Reset();
+  switch (encoding) {
+    case KV_TextEncoding::Ansi: state_ = State::Ansi; break;
+    case KV_TextEncoding::Utf8: state_ = State::Utf8; break;
+    case KV_TextEncoding::Utf16Le: state_ = State::Utf16Le; break;
+    case KV_TextEncoding::Utf16Be: state_ = State::Utf16Be; break;
+  }
+}
+
+bool KV_TextDecoder::TakeRestart() {
+  const bool restart = restart_;
+  restart_ = false;
+  return restart;
+}
+
+KV_TextEncoding KV_TextDecoder::Encoding() const {
+  switch (state_) {
+    case State::Utf8: return KV_TextEncoding::Utf8;
+    case State::Utf8Unmarked: return multiByteSeen_ ? KV_TextEncoding::Utf8 : KV_TextEncoding::Ansi;
+    case State::Utf16Le: return KV_TextEncoding::Utf16Le;
+    case State::Utf16Be: return KV_TextEncoding::Utf16Be;
+    default: return KV_TextEncoding::Ansi;
+  }
+}
+
+bool KV_TextDecoder::JudgeMark(const unsigned char*& p, const unsigned char* end, bool last) {
+  const size_t size = static_cast<size_t>(end - p);
+  // A prefix of a mark may still become one.
+  if (!last && size < 3) {
+    static const unsigned char kUtf8Mark[] = {0xEF, 0xBB, 0xBF};
+    if (size == 0 || (size < 3 && std::memcmp(p, kUtf8Mark, size) == 0) ||
+        (size == 1 && (p[0] == 0xFF || p[0] == 0xFE))) {
+      return false;
+    }
+  }
+  size_t mark = 0;
+  switch (KV_MarkedEncoding(reinterpret_cast<const char*>(p), size, mark)) {
+    case KV_TextEncoding::Utf8: state_ = State::Utf8; break;
+    case KV_TextEncoding::Utf16Le: state_ = State::Utf16Le; break;
+    case KV_TextEncoding::Utf16Be: state_ = State::Utf16Be; break;
+    case KV_TextEncoding::Ansi: state_ = State::Utf8Unmarked; break;
+  }
+  p += mark;
+  return true;
+}
+
+void KV_TextDecoder::DecodeUtf8(const unsigned char* p, const unsigned char* end, bool last) {
+  wchar_t* u = units_.data() + unitCount_;
+  while (p < end) {
+    // Runs of ASCII, eight bytes at a time.
+    while (end - p >= 8 && (endAtCtrlZ_ ? EightAsciiNoCtrlZ(p) : EightAscii(p))) {
+      for (int i = 0; i < 8; ++i) u[i] = p[i];
+      u += 8;
+      p += 8;
+    }
+    if (p == end) break;
+    const unsigned char lead = *p;
+    if (lead < 0x80) {
+      if (lead == 0x1A && endAtCtrlZ_) {
+        ended_ = true;
+        break;
+      }
+      *u++ = lead;
+      ++p;
+      continue;
+    }
+    unsigned char low, high;
+    const int length = SequenceLength(lead, low, high);
+    int good = length == 0 ? 0 : 1;  // bytes that fit so far
+    while (good > 0 && good < length && p + good < end) {
+      const unsigned char next = p[good];
+      if (next < (good == 1 ? low : 0x80) || next > (good == 1 ? high : 0xBF)) break;
+      ++good;
+    }
+    if (length > 0 && good == length) {
+      unsigned long c = lead & (length == 2 ? 0x1F : length == 3 ? 0x0F : 0x07);
+      for (int i = 1; i < length; ++i) c = (c << 6) | (p[i] & 0x3F);
+      if (c >= 0x10000) {
+        c -= 0x10000;
+        *u++ = static_cast<wchar_t>(0xD800 + (c >> 10));
+        *u++ = static_cast<wchar_t>(0xDC00 + (c & 0x3FF));
+      } else {
+        *u++ = static_cast<wchar_t>(c);
+      }
+      p += length;
+      multiByteSeen_ = true;
+      continue;
+    }
+    if (good > 0 && p + good == end && !last) {
+      // Cut at the end of this piece: completed by the next one.
+      pendingSize_ = static_cast<size_t>(end - p);
+      std::memcpy(pending_, p, pendingSize_);
+      break;
+    }
+    // Not UTF-8.
+    if (state_ == State::Utf8Unmarked) {
+      unitCount_ = static_cast<size_t>(u - units_.data());
+      if (multiByteSeen_) {
+        restart_ = true;
+        state_ = State::Ansi;
+        return;
+      }
+      // Only ASCII came before, which reads the same as ANSI: the rest passes.
+      state_ = State::Ansi;
+      rawFrom_ = reinterpret_cast<const char*>(p);
+      return;
+    }
+    *u++ = kReplacement;  // one for the longest part that began a sequence
+    p += good > 0 ? good : 1;
+  }
+  unitCount_ = static_cast<size_t>(u - units_.data());
+}
+
+void KV_TextDecoder::DecodeUtf16(const unsigned char* p, const unsigned char* end, bool last) {
+  const bool little = state_ == State::Utf16Le;
+  wchar_t* u = units_.data() + unitCount_;
+  while (end - p >= 2) {
+    const wchar_t c = static_cast<wchar_t>(little ? (p[0] | (p[1] << 8)) : ((p[0] << 8) | p[1]));
+    if (c == 0x1A && endAtCtrlZ_) {
+      ended_ = true;
+      unitCount_ = static_cast<size_t>(u - units_.data());
+      return;
+    }
+    if (c >= 0xD800 && c <= 0xDBFF) {
+      if (end - p < 4) {
+        if (!last) break;  // the pair's second half comes with the next piece
+        *u++ = kReplacement;
+        p += 2;
+        continue;
+      }
+      const wchar_t low = static_cast<wchar_t>(little ? (p[2] | (p[3] << 8)) : ((p[2] << 8) | p[3]));
+      if (low >= 0xDC00 && low <= 0xDFFF) {
+        *u++ = c;
+        *u++ = low;
+        p += 4;
+      } else {
+        *u++ = kReplacement;
+        p += 2;
+      }
+      continue;
+    }
+    *u++ = (c >= 0xDC00 && c <= 0xDFFF) ? kReplacement : c;
+    p += 2;
+  }
+  if (p < end) {
+    if (last) {
+      *u++ = kReplacement;  // an odd byte at the end
+    } else {
+      pendingSize_ = static_cast<size_t>(end - p);
+      std::memcpy(pending_, p, pendingSize_);
+    }
+  }
+  unitCount_ = static_cast<size_t>(u - units_.data());
+}
+
+std::string_view KV_TextDecoder::Decode(const char* bytes, size_t size, bool last) {
+  const unsigned char* p = reinterpret_cast<const unsigned char*>(bytes);
+  const unsigned char* end = p + size;
+  if (ended_) return std::string_view();
+  // Bytes kept from the last piece go in front of this one.
+  if (pendingSize_ > 0) {
+    scratch_.resize(pendingSize_ + size);
+    std::memcpy(scratch_.data(), pending_, pendingSize_);
+    if (size > 0) std::memcpy(scratch_.data() + pendingSize_, bytes, size);
+    p = scratch_.data();
+    end = p + scratch_.size();
+    pendingSize_ = 0;
+  }
+  if (state_ == State::Mark) {
+    if (!JudgeMark(p, end, last)) {
+      pendingSize_ = static_cast<size_t>(end - p);
+      std::memcpy(pending_, p, pendingSize_);
+      return std::string_view();
+    }
+  }
+  const size_t count = static_cast<size_t>(end - p);
+  const bool ascii = (state_ == State::Utf8 || state_ == State::Utf8Unmarked) && AllAscii(p, count);
+  if (state_ == State::Ansi || ascii) {
+    // Bytes that pass unchanged; the text ends at a 0x1A.
+    const char* from = reinterpret_cast<const char*>(p);
+    size_t length = count;
+    if (endAtCtrlZ_ && length > 0) {
+      if (const void* z = std::memchr(from, 0x1A, length)) {
+        length = static_cast<size_t>(static_cast<const char*>(z) - from);
+        ended_ = true;
+      }
+    }
+    return std::string_view(from, length);
+  }
+  // At most one unit per byte, and a replacement for a piece's cut end.
+  if (units_.size() < count + 1) units_.resize(count + 1);
+  unitCount_ = 0;
+  rawFrom_ = rawEnd_ = nullptr;
+  if (state_ == State::Utf16Le || state_ == State::Utf16Be) {
+    DecodeUtf16(p, end, last);
+  } else {
+    DecodeUtf8(p, end, last);
+  }
+  if (restart_) return std::string_view();
+  if (rawFrom_ != nullptr) rawEnd_ = reinterpret_cast<const char*>(end);
+  return Finish(rawFrom_, rawEnd_);
+}
+
+std::string_view KV_TextDecoder::Finish(const char* rawFrom, const char* rawEnd) {
+  size_t raw = rawFrom != nullptr ? static_cast<size_t>(rawEnd - rawFrom) : 0;
+  const size_t need = unitCount_ * KV_AnsiBytesPerUnit() + raw;
+  if (outCapacity_ < need) {
+    out_.reset(new char[need]);
+    outCapacity_ = need;
+  }
+  size_t length = unitCount_ > 0 ? KV_AnsiFromUtf16(units_.data(), unitCount_, out_.get()) : 0;
+  if (raw > 0) {
+    if (endAtCtrlZ_) {
+      if (const void* z = std::memchr(rawFrom, 0x1A, raw)) {
+        raw = static_cast<size_t>(static_cast<const char*>(z) - rawFrom);
+        ended_ = true;
+      }
+    }
+    std::memcpy(out_.get() + length, rawFrom, raw);
+    length += raw;
+  }
+  return std::string_view(out_.get(), length);
+}
+
+bool KV_TextDecoder::DecodeUnits(const char* bytes, size_t size, bool last, std::wstring& units) {
+  const unsigned char* p = reinterpret_cast<const unsigned char*>(bytes);
+  const unsigned char* end = p + size;
+  if (ended_) return state_ != State::Ansi;
+  if (pendingSize_ > 0) {
+    scratch_.resize(pendingSize_ + size);
+    std::memcpy(scratch_.data(), pending_, pendingSize_);
+    if (size > 0) std::memcpy(scratch_.data() + pendingSize_, bytes, size);
+    p = scratch_.data();
+    end = p + scratch_.size();
+    pendingSize_ = 0;
+  }
+  if (state_ == State::Mark && !JudgeMark(p, end, last)) {
+    pendingSize_ = static_cast<size_t>(end - p);
+    std::memcpy(pending_, p, pendingSize_);
+    return true;
+  }
+  if (state_ == State::Ansi) return false;
+  const size_t count = static_cast<size_t>(end - p);
+  if (units_.size() < count + 1) units_.resize(count + 1);
+  unitCount_ = 0;
+  rawFrom_ = nullptr;
+  if (state_ == State::Utf16Le || state_ == State::Utf16Be) {
+    DecodeUtf16(p, end, last);
+  } else {
+    DecodeUtf8(p, end, last);
+  }
+  if (state_ == State::Ansi) {  // not UTF-8 after all: the bytes are the text
+    restart_ = false;
+    return false;
+  }
+  units.append(units_.data(), unitCount_);
+  return true;
+}
+
+std::string KV_DecodeText(std::string_view bytes) {
+  KV_TextDecoder decoder;
+  decoder.Reset();
+  std::string_view text = decoder.Decode(bytes.data(), bytes.size(), true);
+  if (decoder.TakeRestart()) text = decoder.Decode(bytes.data(), bytes.size(), true);
+  return std::string(text);
+}
+
+bool KV_DecodeTextUnits(std::string_view bytes, std::wstring& units, const KV_TextEncoding* known) {
+  KV_TextDecoder decoder;
+  if (known != nullptr) {
+    decoder.Reset(*known);
+  } else {
+    decoder.Reset();
+  }
+  std::wstring decoded;
+  if (!decoder.DecodeUnits(bytes.data(), bytes.size(), true, decoded)) return false;
+  units.swap(decoded);
+  return true;
+}
