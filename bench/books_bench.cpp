@@ -3,6 +3,7 @@
 // reading mode against the floor (reading the file's bytes and finding each LF).
 //
 //   books_bench [quote counts...]     default: 10000 100000 1000000
+//   books_bench encodings [count]     only the encodings' table (default 1000000)
 //
 // Columns: floor = read the bytes and find each LF; touch = allocate and touch
 // as much fresh memory as the file's size (the least that storing the text
@@ -13,6 +14,13 @@
 //
 // Then header-only reads of books whose header line is 100 B to 40 MB long:
 // their time and the meta data each book keeps ("kept meta KB").
+//
+// Then one book of the largest count with non-ASCII text throughout (accented
+// letters, typographic quotes and dashes, the euro sign), saved as ANSI, as UTF-8
+// with and without its mark and as UTF-16 LE and BE: the reading modes' times,
+// "x ANSI" = the full load against the ANSI file's, GetQuote, and the peak working
+// set of a full load in a child process above one that reads nothing ("peak +MB",
+// "x book" = that against the book's own size).
 //
 // Then collections (XML) of a tenth as many quotes: the three reading modes'
 // times and each mode's peak working set, measured in a child process per
@@ -88,6 +96,80 @@ class QuoteMaker {
  private:
   unsigned state_ = 12345;
 };
+
+// Quotes of non-ASCII words: every quote holds characters that take two or three
+// bytes in UTF-8 and one in the Western ANSI code page.
+class WideQuoteMaker {
+ public:
+  std::wstring Next() {
+    static const wchar_t* const kWords[] = {
+        L"caf\x00e9",        L"na\x00ef" L"ve", L"\x201cquoted\x201d", L"\x2014",        L"5\x20ac",
+        L"r\x00e9sum\x00e9", L"\x00fc" L"ber", L"fa\x00e7" L"ade",       L"the",           L"time",
+        L"\x00c6sop",        L"\x2018so\x2019", L"wisdom",             L"\x2026" L"and", L"ni\x00f1o"};
+    size_t length = 40 + maker_.Random() % 161;
+    std::wstring quote;
+    while (quote.size() < length) {
+      if (!quote.empty()) quote += L' ';
+      quote += kWords[maker_.Random() % (sizeof kWords / sizeof kWords[0])];
+    }
+    quote += L'.';
+    return quote;
+  }
+
+ private:
+  QuoteMaker maker_;
+};
+
+std::string EncodeAs(const std::wstring& text, const std::string& encoding) {
+  std::string out;
+  if (encoding == "ANSI") {
+    const int n = WideCharToMultiByte(CP_ACP, 0, text.data(), static_cast<int>(text.size()), nullptr, 0,
+                                      nullptr, nullptr);
+    out.resize(static_cast<size_t>(n));
+    WideCharToMultiByte(CP_ACP, 0, text.data(), static_cast<int>(text.size()), &out[0], n, nullptr,
+                        nullptr);
+  } else if (encoding.compare(0, 5, "UTF-8") == 0) {
+    const int n = WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr,
+                                      0, nullptr, nullptr);
+    out.resize(static_cast<size_t>(n));
+    WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), &out[0], n, nullptr,
+                        nullptr);
+  } else {
+    const bool little = encoding == "UTF-16 LE";
+    for (wchar_t c : text) {
+      const char lo = static_cast<char>(c & 0xFF), hi = static_cast<char>((c >> 8) & 0xFF);
+      out += little ? lo : hi;
+      out += little ? hi : lo;
+    }
+  }
+  return out;
+}
+
+const char* MarkOf(const std::string& encoding) {
+  if (encoding == "UTF-8 mark") return "\xEF\xBB\xBF";
+  if (encoding == "UTF-16 LE") return "\xFF\xFE";
+  if (encoding == "UTF-16 BE") return "\xFE\xFF";
+  return "";
+}
+
+// The same plain book of non-ASCII quotes in the given encoding.
+void MakeEncodedBook(const std::string& path, int quotes, const std::string& encoding) {
+  std::FILE* file = std::fopen(path.c_str(), "wb");
+  if (file == nullptr) return;
+  std::string out = MarkOf(encoding);
+  std::wstring text = L"Orvane|Caf\x00e9 \x2014 Bench|Generated book|Home|http://localhost/\r\n";
+  WideQuoteMaker maker;
+  for (int i = 0; i < quotes; ++i) {
+    text += maker.Next() + L"\r\n";
+    if (text.size() > (1 << 19) || i + 1 == quotes) {
+      out += EncodeAs(text, encoding);
+      text.clear();
+      std::fwrite(out.data(), 1, out.size(), file);
+      out.clear();
+    }
+  }
+  std::fclose(file);
+}
 
 // A book with a header line; fortune entries span one to three lines.
 std::string MakeBook(const std::string& path, int quotes, bool fortune) {
@@ -257,18 +339,81 @@ void HeaderLineLengths(const std::string& folder) {
   }
 }
 
+// Full, count-only and header-only reads of the same non-ASCII book in each encoding.
+void Encodings(const std::string& folder, int count) {
+  std::printf("\n%-12s %9s %9s %9s %7s %9s %9s %10s %9s %9s %7s\n", "encoding", "quotes", "file MB",
+              "full ms", "x ANSI", "count ms", "header ms", "GetQuote", "load MB", "peak +MB", "x book");
+  double ansiMs = 0;
+  std::vector<std::string> expected;
+  for (const char* encoding : {"ANSI", "UTF-8 mark", "UTF-8", "UTF-16 LE", "UTF-16 BE"}) {
+    const std::string path = folder + "\\encoded.txt";
+    MakeEncodedBook(path, count, encoding);
+    const long long size = FileSize(path);
+    const int runs = count >= 1000000 ? 3 : 5;
+    BookStore check;
+    check.LoadQuoteFile(path.c_str(), true, true);
+    std::vector<std::string> sample;
+    for (int i = 0; i < check.quoteCount; i += 9973) sample.push_back(check.GetQuote(i));
+    if (check.quoteCount != count || (!expected.empty() && sample != expected)) {
+      std::printf("%s: unexpected quotes (%d)\n", encoding, check.quoteCount);
+      return;
+    }
+    if (expected.empty()) expected = sample;
+    check.ResetQuotes();
+    ReadAndSplit(path);  // warms the file cache
+    const double fullMs = BestMs(runs, [&] {
+      BookStore store;
+      store.LoadQuoteFile(path.c_str(), true, true);
+    });
+    if (ansiMs == 0) ansiMs = fullMs;
+    const double countMs = BestMs(runs, [&] {
+      BookStore store;
+      store.LoadQuoteFile(path.c_str(), false, true);
+    });
+    const double headerMs = BestMs(20, [&] {
+      BookStore store;
+      store.LoadQuoteFile(path.c_str(), false, false);
+    });
+    const unsigned long long before = PrivateBytes();
+    BookStore store;
+    store.LoadQuoteFile(path.c_str(), true, true);
+    const unsigned long long after = PrivateBytes();
+    const int draws = 1000000;
+    QuoteMaker pick;
+    size_t sink = 0;
+    const double getMs = BestMs(3, [&] {
+      for (int i = 0; i < draws; ++i) sink += store.GetQuote(static_cast<int>(pick.Random() % count)).size();
+    });
+    store.ResetQuotes();
+    const double fileMb = static_cast<double>(size) / (1024.0 * 1024.0);
+    const double peak = PeakMb(path, 3) - PeakMb(path, 0);
+    std::printf("%-12s %9d %9.1f %9.2f %7.2f %9.2f %9.3f %7.0f ns %9.1f %9.1f %7.2f%s\n", encoding, count,
+                fileMb, fullMs, fullMs / ansiMs, countMs, headerMs, getMs * 1e6 / draws,
+                static_cast<double>(after - before) / (1024.0 * 1024.0), peak, peak / fileMb,
+                sink == 0 ? "!" : "");
+    DeleteFileA(path.c_str());
+  }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   if (argc == 4 && std::strcmp(argv[1], "--peak") == 0) return PeakChild(argv[2], std::atoi(argv[3]));
+  // "encodings [count]": only the encodings' table.
+  const bool encodingsOnly = argc >= 2 && std::strcmp(argv[1], "encodings") == 0;
   std::vector<int> counts;
-  for (int i = 1; i < argc; ++i) counts.push_back(std::atoi(argv[i]));
+  for (int i = encodingsOnly ? 2 : 1; i < argc; ++i) counts.push_back(std::atoi(argv[i]));
   if (counts.empty()) counts = {10000, 100000, 1000000};
 
   char temp[MAX_PATH];
   GetTempPathA(MAX_PATH, temp);
   std::string folder = std::string(temp) + "orvane_books_bench_" + std::to_string(GetCurrentProcessId());
   CreateDirectoryA(folder.c_str(), nullptr);
+  if (encodingsOnly) {
+    Encodings(folder, *std::max_element(counts.begin(), counts.end()));
+    RemoveDirectoryA(folder.c_str());
+    return 0;
+  }
 
   std::printf("Columns are explained at the top of bench/books_bench.cpp.\n");
   std::printf("%-8s %9s %9s %9s %9s %9s %7s %9s %9s %10s %9s %9s %7s\n", "layout", "quotes",
@@ -327,6 +472,7 @@ int main(int argc, char** argv) {
   }
 
   HeaderLineLengths(folder);
+  Encodings(folder, *std::max_element(counts.begin(), counts.end()));
 
   std::printf("\n%-10s %9s %9s %9s %9s %9s %9s %9s %9s %9s\n", "collection", "quotes", "file MB",
               "full ms", "count ms", "header ms", "base MB", "full MB", "count MB", "header MB");

@@ -31,6 +31,10 @@ KV_TextEncoding KV_MarkedEncoding(const char* bytes, size_t size, size_t& markLe
 size_t KV_AnsiFromUtf16(const wchar_t* units, size_t count, char* out);
 // The most bytes one UTF-16 code unit can take in the ANSI code page.
 size_t KV_AnsiBytesPerUnit();
+// For a single-byte ANSI code page: the byte of every UTF-16 code unit that is a
+// character of its own (not a surrogate), as the system's conversion gives it;
+// null for any other code page.
+const unsigned char* KV_AnsiByteTable();
 // The same for a whole string.
 std::string KV_AnsiFromUtf16(const std::wstring& units);
 
@@ -82,11 +86,20 @@ class KV_TextDecoder {
 
   // Judges the mark from the bytes seen; false while they are too few to tell.
   bool JudgeMark(const unsigned char*& p, const unsigned char* end, bool last);
-  // Decodes into units_; from `rawFrom_` on the bytes pass unchanged (an unmarked
-  // text that proved ANSI). Bytes of a cut character go to pending_.
-  void DecodeUtf8(const unsigned char* p, const unsigned char* end, bool last);
-  void DecodeUtf16(const unsigned char* p, const unsigned char* end, bool last);
-  std::string_view Finish(const char* rawFrom, const char* rawEnd);
+  // The bytes to decode: pending ones in front of the piece, the mark judged.
+  // False while the mark cannot be told yet.
+  bool Begin(const unsigned char*& p, const unsigned char*& end, const char* bytes, size_t size,
+             bool last);
+  // Decodes into the sink. An unmarked text that proves ANSI leaves rawFrom_ at
+  // the bytes that pass unchanged from there on; bytes of a cut character go to
+  // pending_.
+  template <class Sink>
+  void DecodeInto(const unsigned char* p, const unsigned char* end, bool last, Sink& sink);
+  template <class Sink>
+  void DecodeUtf8(const unsigned char* p, const unsigned char* end, bool last, Sink& sink);
+  template <class Sink>
+  void DecodeUtf16(const unsigned char* p, const unsigned char* end, bool last, Sink& sink);
+  void Reserve(size_t bytes);
 
   bool endAtCtrlZ_;
   State state_ = State::Mark;
@@ -97,9 +110,7 @@ class KV_TextDecoder {
   size_t pendingSize_ = 0;
   std::vector<unsigned char> scratch_;  // pending bytes followed by the next piece
   std::vector<wchar_t> units_;
-  size_t unitCount_ = 0;
-  const char* rawFrom_ = nullptr;  // bytes that pass unchanged after the units
-  const char* rawEnd_ = nullptr;
+  const char* rawFrom_ = nullptr;  // bytes that pass unchanged after the decoded ones
   std::unique_ptr<char[]> out_;  // not zero-filled: only what is written is touched
   size_t outCapacity_ = 0;
 };

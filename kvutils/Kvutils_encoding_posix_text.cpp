@@ -7,6 +7,16 @@
 
 size_t KV_AnsiBytesPerUnit() { return 1; }
 
+const unsigned char* KV_AnsiByteTable() {
+  static const struct Table {
+    unsigned char bytes[0x10000];
+    Table() {
+      for (unsigned long c = 0; c < 0x10000; ++c) bytes[c] = c <= 0xFF ? static_cast<unsigned char>(c) : '?';
+    }
+  } table;
+  return table.bytes;
+}
+
 size_t KV_AnsiFromUtf16(const wchar_t* units, size_t count, char* out) {
   size_t written = 0;
   for (size_t i = 0; i < count; ++i) {

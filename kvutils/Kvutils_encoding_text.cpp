@@ -133,25 +133,77 @@ bool KV_TextDecoder::JudgeMark(const unsigned char*& p, const unsigned char* end
   return true;
 }
 
-void KV_TextDecoder::DecodeUtf8(const unsigned char* p, const unsigned char* end, bool last) {
-  wchar_t* u = units_.data() + unitCount_;
+namespace {
+
+// Where decoded characters go: UTF-16 code units, or ANSI bytes straight through
+// a single-byte code page's table.
+struct UnitSink {
+  wchar_t* u;
+  void Unit(wchar_t c) { *u++ = c; }
+  void Pair(wchar_t high, wchar_t low) {
+    *u++ = high;
+    *u++ = low;
+  }
+  void Ascii8(const unsigned char* p) {
+    for (int i = 0; i < 8; ++i) u[i] = p[i];
+    u += 8;
+  }
+};
+
+struct ByteSink {
+  char* o;
+  const unsigned char* table;
+  void Unit(wchar_t c) { *o++ = static_cast<char>(table[static_cast<unsigned short>(c)]); }
+  void Pair(wchar_t high, wchar_t low) {
+    const wchar_t pair[2] = {high, low};
+    o += KV_AnsiFromUtf16(pair, 2, o);
+  }
+  void Ascii8(const unsigned char* p) {
+    std::memcpy(o, p, 8);
+    o += 8;
+  }
+};
+
+}  // namespace
+
+template <class Sink>
+void KV_TextDecoder::DecodeUtf8(const unsigned char* p, const unsigned char* end, bool last, Sink& sink) {
+  bool multiByte = false;
   while (p < end) {
-    // Runs of ASCII, eight bytes at a time.
-    while (end - p >= 8 && (endAtCtrlZ_ ? EightAsciiNoCtrlZ(p) : EightAscii(p))) {
-      for (int i = 0; i < 8; ++i) u[i] = p[i];
-      u += 8;
-      p += 8;
-    }
-    if (p == end) break;
     const unsigned char lead = *p;
     if (lead < 0x80) {
+      // Runs of ASCII eight bytes at a time, else one.
+      if (end - p >= 8 && (endAtCtrlZ_ ? EightAsciiNoCtrlZ(p) : EightAscii(p))) {
+        sink.Ascii8(p);
+        p += 8;
+        continue;
+      }
       if (lead == 0x1A && endAtCtrlZ_) {
         ended_ = true;
         break;
       }
-      *u++ = lead;
+      sink.Unit(lead);
       ++p;
       continue;
+    }
+    // The common two- and three-byte characters first.
+    if (end - p >= 3 || (end - p == 2 && lead < 0xE0)) {
+      const unsigned char b1 = p[1];
+      if (lead >= 0xC2 && lead <= 0xDF && (b1 & 0xC0) == 0x80) {
+        sink.Unit(static_cast<wchar_t>(((lead & 0x1F) << 6) | (b1 & 0x3F)));
+        p += 2;
+        multiByte = true;
+        continue;
+      }
+      if ((lead & 0xF0) == 0xE0 && (b1 & 0xC0) == 0x80 && (p[2] & 0xC0) == 0x80) {
+        const unsigned c = ((lead & 0x0Fu) << 12) | ((b1 & 0x3Fu) << 6) | (p[2] & 0x3Fu);
+        if (c >= 0x800 && (c < 0xD800 || c > 0xDFFF)) {
+          sink.Unit(static_cast<wchar_t>(c));
+          p += 3;
+          multiByte = true;
+          continue;
+        }
+      }
     }
     unsigned char low, high;
     const int length = SequenceLength(lead, low, high);
@@ -166,13 +218,12 @@ void KV_TextDecoder::DecodeUtf8(const unsigned char* p, const unsigned char* end
       for (int i = 1; i < length; ++i) c = (c << 6) | (p[i] & 0x3F);
       if (c >= 0x10000) {
         c -= 0x10000;
-        *u++ = static_cast<wchar_t>(0xD800 + (c >> 10));
-        *u++ = static_cast<wchar_t>(0xDC00 + (c & 0x3FF));
+        sink.Pair(static_cast<wchar_t>(0xD800 + (c >> 10)), static_cast<wchar_t>(0xDC00 + (c & 0x3FF)));
       } else {
-        *u++ = static_cast<wchar_t>(c);
+        sink.Unit(static_cast<wchar_t>(c));
       }
       p += length;
-      multiByteSeen_ = true;
+      multiByte = true;
       continue;
     }
     if (good > 0 && p + good == end && !last) {
@@ -183,69 +234,73 @@ void KV_TextDecoder::DecodeUtf8(const unsigned char* p, const unsigned char* end
     }
     // Not UTF-8.
     if (state_ == State::Utf8Unmarked) {
-      unitCount_ = static_cast<size_t>(u - units_.data());
-      if (multiByteSeen_) {
-        restart_ = true;
-        state_ = State::Ansi;
-        return;
-      }
-      // Only ASCII came before, which reads the same as ANSI: the rest passes.
       state_ = State::Ansi;
-      rawFrom_ = reinterpret_cast<const char*>(p);
-      return;
+      if (multiByteSeen_ || multiByte) {
+        restart_ = true;
+      } else {
+        // Only ASCII came before, which reads the same as ANSI: the rest passes.
+        rawFrom_ = reinterpret_cast<const char*>(p);
+      }
+      break;
     }
-    *u++ = kReplacement;  // one for the longest part that began a sequence
+    sink.Unit(kReplacement);  // one for the longest part that began a sequence
     p += good > 0 ? good : 1;
   }
-  unitCount_ = static_cast<size_t>(u - units_.data());
+  if (multiByte) multiByteSeen_ = true;
 }
 
-void KV_TextDecoder::DecodeUtf16(const unsigned char* p, const unsigned char* end, bool last) {
+template <class Sink>
+void KV_TextDecoder::DecodeUtf16(const unsigned char* p, const unsigned char* end, bool last, Sink& sink) {
   const bool little = state_ == State::Utf16Le;
-  wchar_t* u = units_.data() + unitCount_;
   while (end - p >= 2) {
     const wchar_t c = static_cast<wchar_t>(little ? (p[0] | (p[1] << 8)) : ((p[0] << 8) | p[1]));
     if (c == 0x1A && endAtCtrlZ_) {
       ended_ = true;
-      unitCount_ = static_cast<size_t>(u - units_.data());
       return;
     }
     if (c >= 0xD800 && c <= 0xDBFF) {
       if (end - p < 4) {
         if (!last) break;  // the pair's second half comes with the next piece
-        *u++ = kReplacement;
+        sink.Unit(kReplacement);
         p += 2;
         continue;
       }
       const wchar_t low = static_cast<wchar_t>(little ? (p[2] | (p[3] << 8)) : ((p[2] << 8) | p[3]));
       if (low >= 0xDC00 && low <= 0xDFFF) {
-        *u++ = c;
-        *u++ = low;
+        sink.Pair(c, low);
         p += 4;
       } else {
-        *u++ = kReplacement;
+        sink.Unit(kReplacement);
         p += 2;
       }
       continue;
     }
-    *u++ = (c >= 0xDC00 && c <= 0xDFFF) ? kReplacement : c;
+    sink.Unit((c >= 0xDC00 && c <= 0xDFFF) ? kReplacement : c);
     p += 2;
   }
   if (p < end) {
     if (last) {
-      *u++ = kReplacement;  // an odd byte at the end
+      sink.Unit(kReplacement);  // an odd byte at the end
     } else {
       pendingSize_ = static_cast<size_t>(end - p);
       std::memcpy(pending_, p, pendingSize_);
     }
   }
-  unitCount_ = static_cast<size_t>(u - units_.data());
 }
 
-std::string_view KV_TextDecoder::Decode(const char* bytes, size_t size, bool last) {
-  const unsigned char* p = reinterpret_cast<const unsigned char*>(bytes);
-  const unsigned char* end = p + size;
-  if (ended_) return std::string_view();
+template <class Sink>
+void KV_TextDecoder::DecodeInto(const unsigned char* p, const unsigned char* end, bool last, Sink& sink) {
+  if (state_ == State::Utf16Le || state_ == State::Utf16Be) {
+    DecodeUtf16(p, end, last, sink);
+  } else {
+    DecodeUtf8(p, end, last, sink);
+  }
+}
+
+bool KV_TextDecoder::Begin(const unsigned char*& p, const unsigned char*& end, const char* bytes,
+                           size_t size, bool last) {
+  p = reinterpret_cast<const unsigned char*>(bytes);
+  end = p + size;
   // Bytes kept from the last piece go in front of this one.
   if (pendingSize_ > 0) {
     scratch_.resize(pendingSize_ + size);
@@ -255,13 +310,20 @@ std::string_view KV_TextDecoder::Decode(const char* bytes, size_t size, bool las
     end = p + scratch_.size();
     pendingSize_ = 0;
   }
-  if (state_ == State::Mark) {
-    if (!JudgeMark(p, end, last)) {
-      pendingSize_ = static_cast<size_t>(end - p);
-      std::memcpy(pending_, p, pendingSize_);
-      return std::string_view();
-    }
+  if (state_ == State::Mark && !JudgeMark(p, end, last)) {
+    pendingSize_ = static_cast<size_t>(end - p);
+    std::memcpy(pending_, p, pendingSize_);
+    return false;
   }
+  rawFrom_ = nullptr;
+  return true;
+}
+
+std::string_view KV_TextDecoder::Decode(const char* bytes, size_t size, bool last) {
+  if (ended_) return std::string_view();
+  const unsigned char* p;
+  const unsigned char* end;
+  if (!Begin(p, end, bytes, size, last)) return std::string_view();
   const size_t count = static_cast<size_t>(end - p);
   const bool ascii = (state_ == State::Utf8 || state_ == State::Utf8Unmarked) && AllAscii(p, count);
   if (state_ == State::Ansi || ascii) {
@@ -276,73 +338,68 @@ std::string_view KV_TextDecoder::Decode(const char* bytes, size_t size, bool las
     }
     return std::string_view(from, length);
   }
-  // At most one unit per byte, and a replacement for a piece's cut end.
-  if (units_.size() < count + 1) units_.resize(count + 1);
-  unitCount_ = 0;
-  rawFrom_ = rawEnd_ = nullptr;
-  if (state_ == State::Utf16Le || state_ == State::Utf16Be) {
-    DecodeUtf16(p, end, last);
+  size_t length = 0;
+  if (const unsigned char* table = KV_AnsiByteTable()) {
+    // A single-byte code page: straight to its bytes, at most one a byte read and
+    // a replacement for a piece's cut end (a character past U+FFFF takes 4 bytes).
+    Reserve(count + 1);
+    ByteSink sink{out_.get(), table};
+    DecodeInto(p, end, last, sink);
+    length = static_cast<size_t>(sink.o - out_.get());
   } else {
-    DecodeUtf8(p, end, last);
+    // At most one unit a byte read, and a replacement for a piece's cut end.
+    if (units_.size() < count + 1) units_.resize(count + 1);
+    UnitSink sink{units_.data()};
+    DecodeInto(p, end, last, sink);
+    const size_t units = static_cast<size_t>(sink.u - units_.data());
+    Reserve(units * KV_AnsiBytesPerUnit());
+    length = units > 0 ? KV_AnsiFromUtf16(units_.data(), units, out_.get()) : 0;
   }
   if (restart_) return std::string_view();
-  if (rawFrom_ != nullptr) rawEnd_ = reinterpret_cast<const char*>(end);
-  return Finish(rawFrom_, rawEnd_);
-}
-
-std::string_view KV_TextDecoder::Finish(const char* rawFrom, const char* rawEnd) {
-  size_t raw = rawFrom != nullptr ? static_cast<size_t>(rawEnd - rawFrom) : 0;
-  const size_t need = unitCount_ * KV_AnsiBytesPerUnit() + raw;
-  if (outCapacity_ < need) {
-    out_.reset(new char[need]);
-    outCapacity_ = need;
-  }
-  size_t length = unitCount_ > 0 ? KV_AnsiFromUtf16(units_.data(), unitCount_, out_.get()) : 0;
-  if (raw > 0) {
-    if (endAtCtrlZ_) {
-      if (const void* z = std::memchr(rawFrom, 0x1A, raw)) {
-        raw = static_cast<size_t>(static_cast<const char*>(z) - rawFrom);
+  if (rawFrom_ != nullptr) {
+    // The rest of an unmarked text that proved ANSI passes unchanged.
+    size_t raw = static_cast<size_t>(reinterpret_cast<const char*>(end) - rawFrom_);
+    if (endAtCtrlZ_ && raw > 0) {
+      if (const void* z = std::memchr(rawFrom_, 0x1A, raw)) {
+        raw = static_cast<size_t>(static_cast<const char*>(z) - rawFrom_);
         ended_ = true;
       }
     }
-    std::memcpy(out_.get() + length, rawFrom, raw);
-    length += raw;
+    if (raw > 0) {
+      if (outCapacity_ < length + raw) {
+        std::unique_ptr<char[]> grown(new char[length + raw]);
+        if (length > 0) std::memcpy(grown.get(), out_.get(), length);
+        out_ = std::move(grown);
+        outCapacity_ = length + raw;
+      }
+      std::memcpy(out_.get() + length, rawFrom_, raw);
+      length += raw;
+    }
   }
   return std::string_view(out_.get(), length);
 }
 
+void KV_TextDecoder::Reserve(size_t bytes) {
+  if (outCapacity_ >= bytes) return;
+  out_.reset(new char[bytes]);
+  outCapacity_ = bytes;
+}
+
 bool KV_TextDecoder::DecodeUnits(const char* bytes, size_t size, bool last, std::wstring& units) {
-  const unsigned char* p = reinterpret_cast<const unsigned char*>(bytes);
-  const unsigned char* end = p + size;
   if (ended_) return state_ != State::Ansi;
-  if (pendingSize_ > 0) {
-    scratch_.resize(pendingSize_ + size);
-    std::memcpy(scratch_.data(), pending_, pendingSize_);
-    if (size > 0) std::memcpy(scratch_.data() + pendingSize_, bytes, size);
-    p = scratch_.data();
-    end = p + scratch_.size();
-    pendingSize_ = 0;
-  }
-  if (state_ == State::Mark && !JudgeMark(p, end, last)) {
-    pendingSize_ = static_cast<size_t>(end - p);
-    std::memcpy(pending_, p, pendingSize_);
-    return true;
-  }
+  const unsigned char* p;
+  const unsigned char* end;
+  if (!Begin(p, end, bytes, size, last)) return true;
   if (state_ == State::Ansi) return false;
   const size_t count = static_cast<size_t>(end - p);
   if (units_.size() < count + 1) units_.resize(count + 1);
-  unitCount_ = 0;
-  rawFrom_ = nullptr;
-  if (state_ == State::Utf16Le || state_ == State::Utf16Be) {
-    DecodeUtf16(p, end, last);
-  } else {
-    DecodeUtf8(p, end, last);
-  }
+  UnitSink sink{units_.data()};
+  DecodeInto(p, end, last, sink);
   if (state_ == State::Ansi) {  // not UTF-8 after all: the bytes are the text
     restart_ = false;
     return false;
   }
-  units.append(units_.data(), unitCount_);
+  units.append(units_.data(), static_cast<size_t>(sink.u - units_.data()));
   return true;
 }
 

@@ -2,6 +2,7 @@
 #include <windows.h>
 
 #include <climits>
+#include <vector>
 
 #include "kvutils/Kvutils_encoding.h"
 
@@ -30,4 +31,24 @@ size_t KV_AnsiFromUtf16(const wchar_t* units, size_t count, char* out) {
     count -= piece;
   }
   return written;
+}
+
+const unsigned char* KV_AnsiByteTable() {
+  // Built once from the system's own conversion of every code unit at once (a
+  // single-byte code page gives one byte for each, whatever the unit).
+  static const std::vector<unsigned char> table = [] {
+    std::vector<unsigned char> bytes;
+    if (KV_AnsiBytesPerUnit() != 1) return bytes;
+    std::vector<wchar_t> units(0x10000);
+    for (size_t c = 0; c < units.size(); ++c) {
+      units[c] = static_cast<wchar_t>(c >= 0xD800 && c <= 0xDFFF ? 0xFFFD : c);
+    }
+    bytes.resize(units.size());
+    const int got = WideCharToMultiByte(CP_ACP, 0, units.data(), static_cast<int>(units.size()),
+                                        reinterpret_cast<char*>(bytes.data()),
+                                        static_cast<int>(bytes.size()), nullptr, nullptr);
+    if (got != static_cast<int>(bytes.size())) bytes.clear();
+    return bytes;
+  }();
+  return table.empty() ? nullptr : table.data();
 }
