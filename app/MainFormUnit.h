@@ -188,6 +188,7 @@ class TMainForm : public TForm {
   void ScanBooks();
   // Tells the user once which books the scan found but cannot open (names outside the code page).
   void TellUnusableBooks(const std::vector<std::string>& paths);
+  void TellUnusableSettingFiles();
   void ApplyDisabledBooks();
   void FillBookList();
   void LoadEnabledBooks(bool force);

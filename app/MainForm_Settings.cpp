@@ -24,10 +24,25 @@ bool TMainForm::LoadOptions() {
   rsPropSaver1.LoadValues();
   if (OptionsForm) OptionsForm->rsPropSaver1.LoadValues();
   if (SearchForm) SearchForm->rsPropSaver1.LoadValues();
+  TellUnusableSettingFiles();
   RunValueHeld = SettingsUnread;
   SettingsPending = false;
   if (OptionsForm) StartWithWindowsAsLoaded = OptionsForm->CheckBoxStartWithWindows.Checked();
   return true;
+}
+
+// A skin or sound file named in the settings that the program cannot open is not
+// dropped silently.
+void TMainForm::TellUnusableSettingFiles() {
+  if (!OptionsForm || OptionsForm->UnusableSettingFiles.empty()) return;
+  std::string text =
+      "These files named in the settings could not be used: their names have characters "
+      "outside the system's code page (the Windows language for non-Unicode programs), and no "
+      "short (8.3) name.\n\n";
+  for (const std::string& path : OptionsForm->UnusableSettingFiles) text += path + "\n";
+  text += "\nRename them with other characters, then choose them again in Preferences.";
+  OptionsForm->UnusableSettingFiles.clear();
+  ShowUserBox(Handle(), text, "Orvane", MB_OK | MB_ICONWARNING);
 }
 
 bool TMainForm::SaveOptions() {

@@ -5,7 +5,9 @@
 #include <functional>
 #include <string>
 
+#include "app/MainFormUnit.h"
 #include "app/OptionsFormUnit.h"
+#include "kvutils/Kvutils_win_mini.h"
 #include "platform/Application.h"
 #include "platform/Forms.h"
 
@@ -98,8 +100,50 @@ TrsProperty Text(const char* path, std::function<std::string()> get,
       });
 }
 
-TrsProperty EditText(const char* path, TEdit& edit) {
-  return Text(path, [&edit] { return edit.Text(); }, [&edit](const std::string& t) { edit.SetText(t); });
+std::wstring ProgramFolderWide() { return KV_WideFromAnsi(MainForm ? MainForm->ProgramFolder : std::string()); }
+
+// A file named by an edit's text. A name read from a Unicode settings file with
+// characters the code page lacks leads to the first of `candidates` (the places
+// the program looks for it) that exists, by the short (8.3) name of each name in
+// it that the code page cannot hold; one that exists without such a name cannot be
+// used, and the user hears of it. A file that is nowhere keeps the text as read.
+TrsProperty FileText(const char* path, TEdit& edit, TOptionsForm& f,
+                     std::vector<std::wstring> (*candidates)(const std::wstring& name)) {
+  return Entry(
+      path,
+      [&edit](TrsValue& v) {
+        v = TrsValue::FromString(edit.Text());
+        return true;
+      },
+      [&edit, &f, candidates](const TrsValue& v) {
+        edit.SetText(v.ToText());
+        if (v.wide.empty()) return true;
+        for (const std::wstring& candidate : candidates(v.wide)) {
+          if (GetFileAttributesW(candidate.c_str()) == INVALID_FILE_ATTRIBUTES) continue;
+          std::string ansi;
+          if (KV_AnsiPathOf(candidate, ansi)) {
+            edit.SetText(ansi);
+          } else {
+            f.UnusableSettingFiles.push_back(ansi);
+          }
+          break;
+        }
+        return true;
+      });
+}
+
+// Where ApplySkin looks for a skin: the name (".skn" added to one without a dot),
+// then the program's "Skins" folder.
+std::vector<std::wstring> SkinCandidates(const std::wstring& name) {
+  const std::wstring file = name.find(L'.') == std::wstring::npos ? name + L".skn" : name;
+  const size_t cut = file.find_last_of(L"\\:");
+  return {file, ProgramFolderWide() + L"Skins\\" + (cut == std::wstring::npos ? file : file.substr(cut + 1))};
+}
+
+// Where a sound is: a bare name is in the program's "Sounds" folder.
+std::vector<std::wstring> SoundCandidates(const std::wstring& name) {
+  if (name.find_last_of(L"\\:") == std::wstring::npos) return {ProgramFolderWide() + L"Sounds\\" + name};
+  return {name};
 }
 
 // The font dialog's font changes through a copy, written back whole.
@@ -191,7 +235,7 @@ std::vector<TrsProperty> OptionProperties(TOptionsForm& f) {
   p.push_back(Number("acNumberEditMaxHeight.Value", f.acNumberEditMaxHeight));
   p.push_back(Number("acNumberEditMaxWidth.Value", f.acNumberEditMaxWidth));
   p.push_back(Check("CheckBoxFirstUse.Checked", f.CheckBoxFirstUse));
-  p.push_back(EditText("EditSkinFileName.Text", f.EditSkinFileName));
+  p.push_back(FileText("EditSkinFileName.Text", f.EditSkinFileName, f, SkinCandidates));
   p.push_back(Dead("CheckBoxShowDateTime.Checked"));
   p.push_back(Entry(
       "PageControl.ActivePage",
@@ -215,7 +259,7 @@ std::vector<TrsProperty> OptionProperties(TOptionsForm& f) {
   p.push_back(Check("CheckBoxCheckUpdates.Checked", f.CheckBoxCheckUpdates));
   p.push_back(Check("CheckBoxUseSkin.Checked", f.CheckBoxUseSkin));
   p.push_back(Dead("EditSkinFile.Text"));
-  p.push_back(EditText("EditSoundFile.Text", f.EditSoundFile));
+  p.push_back(FileText("EditSoundFile.Text", f.EditSoundFile, f, SoundCandidates));
   p.push_back(Check("CheckBoxShowQuoteOnStart.Checked", f.CheckBoxShowQuoteOnStart));
   return p;
 }

@@ -20,6 +20,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "books/BookStore.h"
 #include "books/KvConfigManager.h"
@@ -39,6 +40,9 @@ class TOptionsForm : public TForm {
   // ---- Own fields ---------------------------------------------------------------
   bool FillingSkinList = false;
   KvConfigEntryManager SkinManager;
+  // Files named in the settings that exist but have no ANSI path (a name outside
+  // the code page without a short name), found while the settings loaded.
+  std::vector<std::string> UnusableSettingFiles;
 
   // ---- Components -----------------------------------------------------------
   TButton ButtonOk{this, "ButtonOk"};

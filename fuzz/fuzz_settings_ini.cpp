@@ -67,13 +67,23 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     CheckSameContent(sections, TrsParseIni(TrsFormatIni(sections)), "one value in a file");
   }
 
-  // A whole file as found on disk: whatever was read is written and read back
-  // unchanged, and writing is then stable.
-  const std::string text = asText ? valueText + input.ConsumeRemainingBytesAsString()
-                                  : input.ConsumeRemainingBytesAsString();
-  const TrsSections read = TrsParseIni(text);
+  // A whole file as found on disk, in whatever encoding (decoded as the storage
+  // decodes it): whatever was read is written (as ANSI text) and read back
+  // unchanged, and writing is then stable. Only ANSI text that happens to be valid
+  // UTF-8 holding a multi-byte character reads back otherwise: as UTF-8.
+  const std::string bytes = asText ? valueText + input.ConsumeRemainingBytesAsString()
+                                   : input.ConsumeRemainingBytesAsString();
+  std::string text = bytes;
+  TrsWideLines wide;
+  if (!TrsDecodeFileText(text, &wide)) return 0;  // NULs that make no text: never read
+  for (size_t i = 1; i < wide.size(); ++i) FUZZ_CHECK(wide[i - 1].first < wide[i].first, "wide lines out of order");
+  const TrsSections read = TrsParseIni(text, &wide);
   const std::string written = TrsFormatIni(read);
-  const TrsSections again = TrsParseIni(written);
+  std::string writtenText = written;
+  TrsWideLines none;
+  if (!TrsDecodeFileText(writtenText, &none) || writtenText != written) return 0;
+  FUZZ_CHECK(none.empty(), "ANSI text gave wide lines");
+  const TrsSections again = TrsParseIni(writtenText, &none);
   CheckSameContent(read, again, "file written and read back");
   const std::string rewritten = TrsFormatIni(again);
   FUZZ_CHECK(rewritten == written, "writing again gives " + Printable(rewritten) + " instead of " +
@@ -81,7 +91,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   // The window placement: ten numbers; what parses writes and parses the same.
   int fields[10];
-  if (TrsParsePlacement(text, fields)) {
+  if (TrsParsePlacement(bytes, fields)) {
     std::string placement;
     for (int i = 0; i < 10; ++i) placement += (i ? "," : "") + std::to_string(fields[i]);
     int again10[10];

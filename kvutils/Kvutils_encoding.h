@@ -37,6 +37,9 @@ size_t KV_AnsiBytesPerUnit();
 const unsigned char* KV_AnsiByteTable();
 // The same for a whole string.
 std::string KV_AnsiFromUtf16(const std::wstring& units);
+// True when the code page holds every character of the UTF-16 text as it is (a
+// nearest character or '?' does not count).
+bool KV_AnsiHoldsUtf16(const std::wstring& units);
 
 // Decodes one text from its bytes, given in pieces of any size, into the program's
 // ANSI text.

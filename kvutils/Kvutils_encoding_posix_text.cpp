@@ -28,4 +28,11 @@ size_t KV_AnsiFromUtf16(const wchar_t* units, size_t count, char* out) {
   return written;
 }
 
+bool KV_AnsiHoldsUtf16(const std::wstring& units) {
+  for (wchar_t unit : units) {
+    if ((static_cast<unsigned long>(unit) & 0xFFFF) > 0xFF) return false;
+  }
+  return true;
+}
+
 #endif  // _WIN32

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "kvutils/Kvutils_encoding.h"
+#include "kvutils/Kvutils_win_mini.h"
 
 size_t KV_AnsiBytesPerUnit() {
   static const size_t bytes = [] {
@@ -51,4 +52,9 @@ const unsigned char* KV_AnsiByteTable() {
     return bytes;
   }();
   return table.empty() ? nullptr : table.data();
+}
+
+bool KV_AnsiHoldsUtf16(const std::wstring& units) {
+  std::string ansi;
+  return KV_ToAnsiExact(units, ansi);
 }

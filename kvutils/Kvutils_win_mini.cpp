@@ -66,16 +66,57 @@ bool KV_ToAnsiExact(const std::wstring& text, std::string& ansi) {
   return !usedDefault;
 }
 
+namespace {
+void (*g_shortNameHook)(WIN32_FIND_DATAW&) = nullptr;
+
+bool IsSeparator(wchar_t c) { return c == L'\\' || c == L'/'; }
+
+// Where the components of a path begin: after "C:\", "\\server\share\" or a
+// leading separator (the root is kept as it stands).
+size_t RootLength(const std::wstring& path) {
+  if (path.size() >= 2 && path[1] == L':') return path.size() >= 3 && IsSeparator(path[2]) ? 3 : 2;
+  if (path.size() >= 2 && IsSeparator(path[0]) && IsSeparator(path[1])) {
+    size_t at = 2;
+    for (int part = 0; part < 2 && at < path.size(); ++part) {
+      while (at < path.size() && !IsSeparator(path[at])) ++at;
+      if (at < path.size()) ++at;
+    }
+    return at;
+  }
+  return !path.empty() && IsSeparator(path[0]) ? 1 : 0;
+}
+}  // namespace
+
+void KV_SetShortNameHook(void (*hook)(WIN32_FIND_DATAW&)) { g_shortNameHook = hook; }
+
 bool KV_AnsiPathOf(const std::wstring& path, std::string& ansi) {
   if (KV_ToAnsiExact(path, ansi)) return true;
-  const DWORD size = GetShortPathNameW(path.c_str(), nullptr, 0);
-  if (size == 0) return false;
-  std::vector<wchar_t> shortPath(size);
-  const DWORD length = GetShortPathNameW(path.c_str(), shortPath.data(), size);
-  if (length == 0 || length >= size) return false;
-  std::string shortAnsi;
-  if (!KV_ToAnsiExact(std::wstring(shortPath.data(), length), shortAnsi)) return false;
-  ansi = shortAnsi;
+  const size_t root = RootLength(path);
+  std::string built;
+  if (!KV_ToAnsiExact(path.substr(0, root), built)) return false;
+  for (size_t at = root; at < path.size();) {
+    size_t end = at;
+    while (end < path.size() && !IsSeparator(path[end])) ++end;
+    const std::wstring name = path.substr(at, end - at);
+    std::string part;
+    if (!KV_ToAnsiExact(name, part)) {
+      // A name the code page cannot hold: the file system's short name of it (a
+      // wildcard would find another file's).
+      if (name.find_first_of(L"*?") != std::wstring::npos) return false;
+      WIN32_FIND_DATAW found;
+      HANDLE find = FindFirstFileW(path.substr(0, end).c_str(), &found);
+      if (find == INVALID_HANDLE_VALUE) return false;
+      FindClose(find);
+      if (g_shortNameHook != nullptr) g_shortNameHook(found);
+      if (found.cAlternateFileName[0] == L'\0' || !KV_ToAnsiExact(found.cAlternateFileName, part)) {
+        return false;
+      }
+    }
+    built += part;
+    if (end < path.size()) built += static_cast<char>(path[end]);
+    at = end + 1;
+  }
+  ansi = built;
   return true;
 }
 

@@ -29,9 +29,14 @@ bool KV_ExeDirectoryUsable();
 bool KV_ToAnsiExact(const std::wstring& text, std::string& ansi);
 // ANSI text in wide characters, for the system's wide functions.
 std::wstring KV_WideFromAnsi(const std::string& text);
-// The ANSI form of an existing path: the path itself when it has one, else its
-// short (8.3) form. False when neither has; `ansi` is then as KV_ToAnsiExact left it.
+// The ANSI form of a path: the path itself when it has one; else each name in it
+// that the code page cannot hold is replaced by its short (8.3) name, so that name
+// must exist (what follows it need not). False when a name has neither form;
+// `ansi` is then as KV_ToAnsiExact left it, with '?' for those characters.
 bool KV_AnsiPathOf(const std::wstring& path, std::string& ansi);
+// Seam for tests: sees the record of every short name KV_AnsiPathOf asks for (a
+// test blanks it, as a volume without 8.3 names gives it). Null: none.
+void KV_SetShortNameHook(void (*hook)(WIN32_FIND_DATAW&));
 
 // The text with its %NAME% environment variables expanded as the system expands them
 // (an unknown one stays as written); the text itself when it cannot be.

@@ -24,58 +24,6 @@ std::string SystemErrorText(DWORD code) {
   return text;
 }
 
-enum class Decoded { Text, Lossy, NotText };
-
-// The byte order of UTF-16 text that has no byte-order mark, judged by its NUL bytes
-// (an ANSI settings file holds none): the settings are mostly ASCII, which UTF-16
-// writes with a NUL in every other byte. 0: no NUL, ANSI text; 1: little-endian;
-// 2: big-endian; -1: NULs in no such pattern.
-int Utf16OrderWithoutMark(const std::string& text) {
-  size_t atEven = 0, atOdd = 0;
-  for (size_t i = 0; i < text.size(); ++i)
-    if (text[i] == '\0') ++(i % 2 ? atOdd : atEven);
-  if (atEven + atOdd == 0) return 0;
-  const size_t units = text.size() / 2;
-  if (text.size() % 2 != 0) return -1;
-  if (atOdd >= 4 * atEven && 4 * atOdd >= units) return 1;
-  if (atEven >= 4 * atOdd && 4 * atEven >= units) return 2;
-  return -1;
-}
-
-// The file's bytes as text in the ANSI code page. UTF-16, with or without its
-// byte-order mark, is converted; Lossy when it holds a character that code page
-// cannot show, NotText when it holds NULs that are no UTF-16: either way the file
-// is then left alone rather than have its text lost at the next save.
-Decoded DecodeFileText(std::string& text) {
-  size_t start = 0;
-  bool little = true;
-  const unsigned char b0 = text.size() >= 2 ? static_cast<unsigned char>(text[0]) : 0;
-  const unsigned char b1 = text.size() >= 2 ? static_cast<unsigned char>(text[1]) : 0;
-  if (b0 == 0xFF && b1 == 0xFE) {
-    start = 2;
-  } else if (b0 == 0xFE && b1 == 0xFF) {
-    start = 2;
-    little = false;
-  } else {
-    const int order = Utf16OrderWithoutMark(text);
-    if (order == 0) return Decoded::Text;
-    if (order < 0) return Decoded::NotText;
-    little = order == 1;
-  }
-  std::wstring wide;
-  wide.reserve((text.size() - start) / 2);
-  for (size_t i = start; i + 1 < text.size(); i += 2) {
-    const unsigned char lo = static_cast<unsigned char>(text[little ? i : i + 1]);
-    const unsigned char hi = static_cast<unsigned char>(text[little ? i + 1 : i]);
-    const wchar_t c = static_cast<wchar_t>(lo | (hi << 8));
-    if (c == 0) return Decoded::NotText;
-    wide.push_back(c);
-  }
-  if (wide.size() > INT_MAX) return Decoded::Lossy;
-  // Characters the code page cannot hold leave the file unread, never overwritten.
-  return KV_ToAnsiExact(wide, text) ? Decoded::Text : Decoded::Lossy;
-}
-
 // The whole file into `text`; 0, or the system's error code.
 DWORD ReadWholeFile(const std::string& path, std::string& text) {
   text.clear();
@@ -166,15 +114,10 @@ bool TrsStorage::Load(std::string* error) {
   }
   if (code == ERROR_FILE_NOT_FOUND || code == ERROR_PATH_NOT_FOUND) return true;
   if (code != 0) return fail(SystemErrorText(code));
-  switch (DecodeFileText(text)) {
-    case Decoded::Text:
-      break;
-    case Decoded::Lossy:
-      return fail("it is Unicode text with characters that the system's ANSI code page cannot hold.");
-    case Decoded::NotText:
-      return fail("it holds NUL characters and is no text that the program can read.");
-  }
-  sections_ = TrsParseIni(text);
+  TrsWideLines wideLines;
+  if (!TrsDecodeFileText(text, &wideLines))
+    return fail("it holds NUL characters and is no text that the program can read.");
+  sections_ = TrsParseIni(text, &wideLines);
   return true;
 }
 

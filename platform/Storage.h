@@ -40,9 +40,8 @@ class TrsStorage {
   // `LockWaitMs` have passed. False (storage empty, `error` set) when the file exists
   // but cannot be read; until the next successful Load, Save then refuses to
   // overwrite it, so the user's settings are never replaced by defaults. A file saved
-  // as UTF-16 (with or without its byte-order mark) is read in the ANSI code page, or
-  // counts as unreadable when it holds a character that code page lacks; so does a
-  // file holding NULs that are no UTF-16.
+  // as UTF-8 or UTF-16 (marked or not) is read as ANSI text (TrsDecodeFileText); one
+  // holding NULs that are no UTF-16 counts as unreadable.
   bool Load(std::string* error = nullptr);
   DWORD LockWaitMs = 2000;
   // Writes the whole storage: to a temporary file in the same folder, then swapped

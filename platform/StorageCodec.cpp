@@ -8,7 +8,7 @@
 #include <string_view>
 #include <unordered_map>
 
-#include "kvutils/Kvutils_mini.h"
+#include "kvutils/Kvutils_encoding.h"
 
 namespace {
 
@@ -310,30 +310,122 @@ const size_t kKeysSearchedInOrder = 16;
 
 }  // namespace
 
-TrsSections TrsParseIni(const std::string& fileText) {
+namespace {
+
+// The byte order of UTF-16 text that has no byte-order mark, judged by its NUL bytes
+// (an ANSI settings file holds none): the settings are mostly ASCII, which UTF-16
+// writes with a NUL in every other byte. 0: no NUL, not UTF-16; 1: little-endian;
+// 2: big-endian; -1: NULs in no such pattern.
+int Utf16OrderWithoutMark(const std::string& text) {
+  size_t atEven = 0, atOdd = 0;
+  for (size_t i = 0; i < text.size(); ++i)
+    if (text[i] == '\0') ++(i % 2 ? atOdd : atEven);
+  if (atEven + atOdd == 0) return 0;
+  const size_t units = text.size() / 2;
+  if (text.size() % 2 != 0) return -1;
+  if (atOdd >= 4 * atEven && 4 * atOdd >= units) return 1;
+  if (atEven >= 4 * atOdd && 4 * atEven >= units) return 2;
+  return -1;
+}
+
+// Where the next line of `text` (wide or not) ends, and where the one after begins:
+// at CR LF, at LF or at a lone CR.
+template <class Text>
+size_t LineEnd(const Text& text, size_t pos, size_t& next) {
+  size_t end = pos;
+  while (end < text.size() && text[end] != '\r' && text[end] != '\n') ++end;
+  next = end + 1;
+  if (end + 1 < text.size() && text[end] == '\r' && text[end + 1] == '\n') ++next;
+  return end;
+}
+
+// The value of a "key=value" line as UTF-16, read as the ANSI line's value is read;
+// empty when the wide line does not give the same key.
+std::wstring WideValue(const std::wstring& line, std::string_view key) {
+  auto trim = [](std::wstring s) {
+    auto trimmable = [](wchar_t c) { return c <= L' ' || c == 127; };
+    size_t b = 0, e = s.size();
+    while (b < e && trimmable(s[b])) ++b;
+    while (e > b && trimmable(s[e - 1])) --e;
+    return s.substr(b, e - b);
+  };
+  const size_t eq = line.find(L'=');
+  if (eq == std::wstring::npos || KV_AnsiFromUtf16(trim(line.substr(0, eq))) != key) return std::wstring();
+  std::wstring value = trim(line.substr(eq + 1));
+  if (value.size() >= 2 && value.front() == L'"' && value.back() == L'"') value = value.substr(1, value.size() - 2);
+  return value;
+}
+
+}  // namespace
+
+bool TrsDecodeFileText(std::string& text, TrsWideLines* wideLines) {
+  size_t mark = 0;
+  const KV_TextEncoding marked = KV_MarkedEncoding(text.data(), text.size(), mark);
+  std::wstring units;
+  if (marked == KV_TextEncoding::Utf16Le || marked == KV_TextEncoding::Utf16Be) {
+    KV_DecodeTextUnits(text, units);
+  } else {
+    const int order = Utf16OrderWithoutMark(text);
+    if (order < 0) return false;
+    const KV_TextEncoding utf16 = order == 1 ? KV_TextEncoding::Utf16Le : KV_TextEncoding::Utf16Be;
+    // ANSI text is the file's bytes as they are.
+    if (!KV_DecodeTextUnits(text, units, order > 0 ? &utf16 : nullptr)) return true;
+  }
+  if (units.find(L'\0') != std::wstring::npos) return false;
+  text = KV_AnsiFromUtf16(units);
+  if (wideLines == nullptr || KV_AnsiHoldsUtf16(units)) return true;
+  // The lines with characters the code page lacks, for the values that name files.
+  size_t number = 0;
+  for (size_t pos = 0, next = 0; pos <= units.size(); pos = next, ++number) {
+    const size_t end = LineEnd(units, pos, next);
+    std::wstring line = units.substr(pos, end - pos);
+    if (!KV_AnsiHoldsUtf16(line)) wideLines->emplace_back(number, std::move(line));
+  }
+  return true;
+}
+
+TrsSections TrsParseIni(const std::string& fileText, const TrsWideLines* wideLines) {
   TrsSections sections;
   NameIndex sectionIndex;
   auto sectionName = [&sections](size_t place) -> const std::string& { return sections[place].name; };
   std::unordered_map<size_t, NameIndex> keyIndex;  // by section place, for the large sections
   size_t current = std::string::npos;
   const std::string_view text(fileText);
-  size_t pos = KV_Utf8MarkLength(text.data(), text.size());
-  while (pos <= text.size()) {
+  size_t nextWide = 0;
+  for (size_t pos = 0, next = 0, number = 0; pos <= text.size(); pos = next, ++number) {
     // A line ends at CR LF, at LF or at a lone CR (an old Mac editor's save).
-    size_t end = text.find_first_of("\r\n", pos);
-    if (end == std::string_view::npos) end = text.size();
+    const size_t end = LineEnd(text, pos, next);
     const std::string_view raw = text.substr(pos, end - pos);
-    pos = end + 1;
-    if (end + 1 < text.size() && text[end] == '\r' && text[end + 1] == '\n') ++pos;
+    const std::wstring* wideLine = nullptr;
+    if (wideLines != nullptr && nextWide < wideLines->size() && (*wideLines)[nextWide].first == number) {
+      wideLine = &(*wideLines)[nextWide++].second;
+    }
     // Blanks and tabs before a section header are no part of it, as Windows'
     // own reader takes them; the lines before the first header set nothing.
     const std::string_view line = TrimView(raw);
     if (line.empty()) continue;
-    if (line.front() == '[' && line.back() == ']' && line.size() >= 2) {
-      const std::string_view name = line.substr(1, line.size() - 2);
-      current = sectionIndex.FindOrAdd(name, sections.size(), sectionName);
-      if (current == sections.size()) sections.push_back({std::string(name), {}});
-      continue;
+    if (line.front() == '[') {
+      // "[name] ; comment" and "[ name ]" are headers too, as Windows' reader takes them.
+      const size_t close = line.find(']');
+      std::string_view name;
+      bool header = false;
+      if (close != std::string_view::npos) {
+        const std::string_view rest = TrimView(line.substr(close + 1));
+        if (rest.empty() || rest.front() == ';' || rest.front() == '#') {
+          name = line.substr(1, close - 1);
+          header = true;
+        }
+      }
+      if (!header && line.size() >= 2 && line.back() == ']') {
+        name = line.substr(1, line.size() - 2);
+        header = true;
+      }
+      if (header) {
+        name = TrimView(name);
+        current = sectionIndex.FindOrAdd(name, sections.size(), sectionName);
+        if (current == sections.size()) sections.push_back({std::string(name), {}});
+        continue;
+      }
     }
     size_t eq = line.find('=');
     if (eq == std::string_view::npos) continue;
@@ -355,6 +447,7 @@ TrsSections TrsParseIni(const std::string& fileText) {
       at = index.FindOrAdd(key, keys.size(), keyName);
     }
     TrsValue value = TrsParseValue(std::string(TrimView(line.substr(eq + 1))));
+    if (wideLine != nullptr && value.kind == TrsValue::String) value.wide = WideValue(*wideLine, key);
     if (at == keys.size())
       keys.push_back({std::string(key), std::move(value)});
     else

@@ -17,6 +17,10 @@ struct TrsValue {
   Kind kind = String;
   std::string text;     // String: the text; Literal: the value text as read
   long long number = 0; // Integer
+  // A String read from a file in a Unicode encoding whose characters the code page
+  // does not all hold: the text as UTF-16 (for a value that names a file); else empty.
+  // Never written: a value is written as its text.
+  std::wstring wide;
 
   static TrsValue FromString(std::string s);
   static TrsValue FromInt(long long n);
@@ -55,11 +59,25 @@ TrsValue TrsParseValue(const std::string& text);
 // One value as written after "key=".
 std::string TrsFormatValue(const TrsValue& value);
 
+// Lines of a file's text (numbered from 0) that held characters the code page
+// lacks, as UTF-16, in line order.
+using TrsWideLines = std::vector<std::pair<size_t, std::wstring>>;
+
+// The settings file's bytes as its text, in place: ANSI text as it is; a Unicode
+// file (a byte-order mark, unmarked UTF-8, or UTF-16 without its mark, told by its
+// NULs: an ANSI settings file holds none) decoded as every hand-made text is, a
+// character the code page lacks as its nearest one or '?', and that line kept in
+// `wideLines` when given. False when the file holds NULs that make no text.
+bool TrsDecodeFileText(std::string& text, TrsWideLines* wideLines);
+
 // Reads a whole file's text into sections (merging repeated sections, later keys win);
-// lines end at CR LF, LF or a lone CR; a leading UTF-8 byte-order mark is skipped;
-// blanks and tabs around a line, and around its "=", are no part of a name or value.
-// Linear in the file's size, however many sections and keys it holds.
-TrsSections TrsParseIni(const std::string& fileText);
+// lines end at CR LF, LF or a lone CR; blanks and tabs around a line, and around its
+// "=", are no part of a name or value. A section header is "[name]", blanks inside
+// the brackets no part of the name, and may be followed by a comment (";" or "#"),
+// as Windows' own profile reader takes them. A String value read from one of
+// `wideLines` gets its UTF-16 form. Linear in the file's size, however many
+// sections and keys it holds.
+TrsSections TrsParseIni(const std::string& fileText, const TrsWideLines* wideLines = nullptr);
 // The whole file: sections and keys sorted, CR LF line ends, sections without keys left out.
 std::string TrsFormatIni(const TrsSections& sections);
 

@@ -5,7 +5,10 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include "kvutils/Kvutils_encoding.h"
+#include "kvutils/Kvutils_win_mini.h"
 #include "tests/app_runtime/runtime_fixture.h"
+#include "tests/support/TextEncodings.h"
 
 namespace {
 
@@ -57,6 +60,7 @@ protected:
   void FreshStart() {
     main.reset(new TMainForm());
     MainForm = main.get();
+    main->HandleNeeded();  // the program's window is there from its construction
     main->ProgramFolder = main->ConfigFolder = folder;
     main->ProgramBooksFolder = main->UserBooksFolder = folder + "Books";
     main->SetIniFileLocation();
@@ -119,10 +123,17 @@ TEST_F(SettingsAtStartUp, LinesEndingInCarriageReturnsAreReadAndKept) {
 }
 
 // Written by hand as Windows' own reader takes it: a first header after blanks or a
-// tab, blanks around "=". The user's values are used (no Run value, no update check at
-// start-up, 17 minutes) and written back once each, with their unknown keys.
+// tab, a comment after a header or blanks inside its brackets, blanks around "=". The
+// user's values are used (no Run value, no update check at start-up, 17 minutes) and
+// written back once each, with their unknown keys.
 TEST_F(SettingsAtStartUp, HandWrittenLayoutsAreReadAndKept) {
   const char* const files[] = {
+      "[OptionsForm.rsPropSaver1] ; mine\r\nCheckBoxStartWithWindows.Checked=\"False\"\r\n"
+      "CheckBoxCheckUpdates.Checked=\"False\"\r\nacNumberEditPopUpMinutes.Value=17\r\n"
+      "Unknown.Key=\"kept\"\r\n[ Zz ]\t# the marker\r\nMarker=\"x\"\r\n",
+      "[ OptionsForm.rsPropSaver1\t]\r\nCheckBoxStartWithWindows.Checked=\"False\"\r\n"
+      "CheckBoxCheckUpdates.Checked=\"False\"\r\nacNumberEditPopUpMinutes.Value=17\r\n"
+      "Unknown.Key=\"kept\"\r\n[Zz]#\r\nMarker=\"x\"\r\n",
       "  [OptionsForm.rsPropSaver1]\r\nCheckBoxStartWithWindows.Checked=\"False\"\r\n"
       "CheckBoxCheckUpdates.Checked=\"False\"\r\nacNumberEditPopUpMinutes.Value=17\r\n"
       "Unknown.Key=\"kept\"\r\n\t[Zz]\r\nMarker=\"x\"\r\n",
@@ -157,11 +168,6 @@ TEST_F(SettingsAtStartUp, HandWrittenLayoutsAreReadAndKept) {
 }
 
 TEST_F(SettingsAtStartUp, AnUnreadableFileChangesNothingOutsideTheProgram) {
-  auto utf16 = [](const std::string& ascii) {
-    std::string out = "\xFF\xFE";
-    for (char c : ascii) out += std::string{c, '\0'};
-    return out;
-  };
   struct Case {
     const char* name;
     std::string bytes;  // the file's; none: a folder of that name
@@ -172,8 +178,6 @@ TEST_F(SettingsAtStartUp, AnUnreadableFileChangesNothingOutsideTheProgram) {
       {"a folder", "", false},
       {"NULs but no UTF-16", std::string(kUserSettings) + std::string("\0", 1), false},
   };
-  // U+4E2D is in no single-byte code page.
-  if (GetACP() != CP_UTF8) cases.push_back({"UTF-16 beyond the code page", utf16(kUserSettings) + "\x2D\x4E", false});
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     FreshStart();
@@ -222,3 +226,58 @@ TEST_F(SettingsAtStartUp, OnlyTheUsersOwnChangeReachesTheRunValue) {
 }
 
 }  // namespace
+
+// "Orvane.ini" saved by an editor as UTF-8 (with or without its mark) or UTF-16:
+// a switched-off book whose title holds "é" stays off, and the sound and skin named
+// in a folder outside the code page are used by their short names. On exit the file
+// is written as ANSI text and names the book as the code page writes it.
+TEST_F(SettingsAtStartUp, UnicodeSettingsFileNamesBooksAndFiles) {
+  const std::wstring wideFolder = KV_WideFromAnsi(folder);
+  const std::wstring outside = wideFolder + L"\x0417\x0432\x0443\x043a";  // Cyrillic
+  ASSERT_TRUE(CreateDirectoryW(outside.c_str(), nullptr));
+  ASSERT_TRUE(WriteWideFile(outside + L"\\ding.wav", "RIFF sound"));
+  ASSERT_TRUE(WriteWideFile(outside + L"\\\x0422\x0435\x043c\x0430.skn", "[Colors]\r\nWindow=#FF0000\r\n"));
+  const std::wstring text =
+      L"[OptionsForm.rsPropSaver1]\r\nCheckBoxStartWithWindows.Checked=\"False\"\r\n"
+      L"CheckBoxCheckUpdates.Checked=\"False\"\r\nCheckBoxFirstUse.Checked=\"False\"\r\n"
+      L"MemoDisabledBooks.Lines=text:\"Caf\x00e9 \x201c" L"double\x201d$0D$0A\"\r\n"
+      L"CheckBoxSoundOnPopUp.Checked=\"True\"\r\nEditSoundFile.Text=\"" + outside + L"\\ding.wav\"\r\n"
+      L"CheckBoxUseSkin.Checked=\"True\"\r\nEditSkinFileName.Text=\"" + outside + L"\\\x0422\x0435\x043c\x0430.skn\"\r\n";
+  const std::string book = encodings::Utf8(L"Orvane|Caf\x00e9 \x201c" L"double\x201d|x\r\nq1\r\nq2\r\n");
+  for (const encodings::Encoding& encoding : encodings::kEncodings) {
+    if (std::string(encoding.name) == "ANSI") continue;
+    SCOPED_TRACE(encoding.name);
+    FreshStart();
+    WriteFileBytes(folder + "Books\\Cafe.txt", book);
+    WriteFileBytes(folder + "Books\\Other.txt", "Orvane|Other\r\nonly\r\n");
+    WriteFileBytes(Ini(), encoding.encode(text));
+    main->DoStartUp();
+    EXPECT_TRUE(messageBoxes.empty()) << (messageBoxes.empty() ? "" : messageBoxes[0]);
+    EXPECT_EQ(main->TotalQuoteCount, 1) << "the book named in the settings stays off";
+    const std::string sound = options->EditSoundFile.Text();
+    EXPECT_EQ(sound.find('?'), std::string::npos) << sound;
+    EXPECT_EQ(main->acWavPlayer1.WaveSound.FileName(), sound);
+    EXPECT_TRUE(main->SkinData1.Active());
+    EXPECT_EQ(main->SkinData1.Skin().Window, RGB(255, 0, 0));
+    ExitRequest();
+    const std::string saved = ReadFileBytes(Ini());
+    EXPECT_NE(saved.find("MemoDisabledBooks.Lines=text:\"" + encodings::Ansi(L"Caf\x00e9 \x201c" L"double\x201d") +
+                         "$0D$0A\"\r\n"),
+              std::string::npos)
+        << saved;
+    EXPECT_NE(saved.find("EditSoundFile.Text=\"" + sound + "\"\r\n"), std::string::npos) << saved;
+  }
+
+  // Where the folder has no short name (a volume without 8.3 names) the program says
+  // it cannot use the files, and keeps the names as read.
+  FreshStart();
+  WriteFileBytes(Ini(), encodings::Utf8(text));
+  KV_SetShortNameHook([](WIN32_FIND_DATAW& found) { found.cAlternateFileName[0] = L'\0'; });
+  main->DoStartUp();
+  KV_SetShortNameHook(nullptr);
+  ASSERT_GE(messageBoxes.size(), 1u);
+  EXPECT_NE(messageBoxes[0].find("could not be used"), std::string::npos) << messageBoxes[0];
+  EXPECT_NE(messageBoxes[0].find(KV_AnsiFromUtf16(outside + L"\\ding.wav")), std::string::npos) << messageBoxes[0];
+  EXPECT_FALSE(main->SkinData1.Active());
+  ExitRequest();
+}

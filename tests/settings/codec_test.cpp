@@ -5,6 +5,7 @@
 #include <string>
 
 #include "platform/StorageCodec.h"
+#include "tests/support/TextEncodings.h"
 
 namespace {
 
@@ -161,6 +162,65 @@ TEST(SettingsFile, HandWrittenLayoutReadsAsWindowsReadsIt) {
       "CheckBoxAutoPopup.Checked=\"True\"\r\nSpaced Name=\"two words\"\r\n\r\n"
       "[Zz]\r\nMarker=\r\n\r\n",
       TrsFormatIni(s));
+}
+
+// Section headers as Windows' own reader takes them: a comment (";" or "#") after the
+// closing bracket, blanks inside the brackets; the name is written back as it is.
+TEST(SettingsFile, SectionHeaderFormsOfWindowsReader) {
+  const struct {
+    const char* line;
+    const char* name;  // null: no header, the key stays in the section before
+  } cases[] = {
+      {"[Sec]", "Sec"},
+      {"[Sec] ; mine", "Sec"},
+      {"[Sec]\t# mine", "Sec"},
+      {"[Sec];", "Sec"},
+      {"[ Sec ]", "Sec"},
+      {"[\tSec Two ] ; both", "Sec Two"},
+      {"[a]b]", "a]b"},
+      {"[Sec] x", nullptr},
+      {"[Sec", nullptr},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.line);
+    TrsSections s = TrsParseIni(std::string("[Before]\r\n") + c.line + "\r\nk=1\r\n");
+    ASSERT_EQ(c.name ? 2u : 1u, s.size());
+    EXPECT_EQ(c.name ? c.name : "Before", s.back().name);
+    EXPECT_TRUE(s.back().Find("k"));
+    if (c.name) {
+      EXPECT_EQ("[" + std::string(c.name) + "]\r\nk=1\r\n\r\n", TrsFormatIni({s.back()}));
+    }
+  }
+}
+
+// A settings file saved in a Unicode encoding reads as ANSI text; a value whose
+// characters the code page does not all hold keeps its UTF-16 form (for a file it
+// names), quotes and blanks taken off as from the text.
+TEST(SettingsFile, UnicodeFileKeepsTheWideFormOfValuesBeyondTheCodePage) {
+  const std::wstring text = L"[S]\r\nkept=\"plain\"\r\nfile = \"C:\\\x0416\\x.wav\" \r\nbare=\x4E2D\r\n"
+                            L"text=text:\"\x4E2D$0D$0A\"\r\n";
+  for (const std::string& bytes : {"\xEF\xBB\xBF" + encodings::Utf8(text), encodings::Utf8(text),
+                                   "\xFF\xFE" + encodings::Utf16(text, true), encodings::Utf16(text, false)}) {
+    std::string decoded = bytes;
+    TrsWideLines wide;
+    ASSERT_TRUE(TrsDecodeFileText(decoded, &wide));
+    EXPECT_EQ(decoded, encodings::Ansi(text));
+    TrsSections s = TrsParseIni(decoded, &wide);
+    ASSERT_EQ(1u, s.size());
+    EXPECT_EQ(s[0].Find("kept")->wide, L"");
+    EXPECT_EQ(s[0].Find("file")->ToText(), encodings::Ansi(L"C:\\\x0416\\x.wav"));
+    EXPECT_EQ(s[0].Find("file")->wide, L"C:\\\x0416\\x.wav");
+    EXPECT_EQ(s[0].Find("bare")->wide, L"\x4E2D");
+    EXPECT_EQ(s[0].Find("text")->ToText(), encodings::Ansi(L"\x4E2D") + "\r\n");
+  }
+  // ANSI text is the file's bytes; NULs that make no UTF-16 are no text.
+  std::string ansi = "[S]\r\nk=Caf\xE9\r\n";
+  TrsWideLines wide;
+  EXPECT_TRUE(TrsDecodeFileText(ansi, &wide));
+  EXPECT_EQ(ansi, "[S]\r\nk=Caf\xE9\r\n");
+  EXPECT_TRUE(wide.empty());
+  std::string nuls("[S]\r\nk=\0\r\n", 9);
+  EXPECT_FALSE(TrsDecodeFileText(nuls, &wide));
 }
 
 // An editor may end lines with CR LF, LF or a lone CR, or mix them: each reads the

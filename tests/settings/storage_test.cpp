@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/Storage.h"
+#include "tests/support/TextEncodings.h"
 #include "tests/support/WinTestTools.h"
 
 namespace {
@@ -123,53 +124,47 @@ TEST(SettingsStorage, FailedSaveReportsAndLeavesTheOldFile) {
   SetFileAttributesA(data.FileName.c_str(), FILE_ATTRIBUTE_NORMAL);
 }
 
-// An editor's "Unicode" or "UTF-8" save of the settings file: read whole, written back
-// as ANSI text with the user's own keys; a UTF-16 character the ANSI code page lacks
-// makes the file unreadable, and then it is never overwritten.
-TEST(SettingsStorage, ByteOrderMarkedFilesAreRead) {
+// The settings file as an editor saves it, in every encoding: read as the same text,
+// written back as ANSI text with CR LF; UTF-16 also without its mark. A character
+// the code page lacks reads as the system's conversion gives it, and the file
+// written back reads the same at the next start.
+TEST(SettingsStorage, EveryEncodingReadsAsTheSameText) {
   TempFolder dir;
   TrsIniData data;
   data.FileName = dir.File("Orvane.ini");
   TrsStorage storage;
   storage.StorageData = &data;
-  const std::string text = "[Mine]\r\nk=1\r\n\r\n[OptionsForm.rsPropSaver1]\r\nCheckBoxAutoPopup.Checked=\"True\"\r\n\r\n";
-  auto utf16 = [](const std::string& ascii, bool little) {
-    std::string out = little ? "\xFF\xFE" : "\xFE\xFF";
-    for (char c : ascii) {
-      out += little ? std::string{c, '\0'} : std::string{'\0', c};
-    }
-    return out;
-  };
-  const struct {
-    const char* name;
-    std::string bytes;
-  } files[] = {{"UTF-8", "\xEF\xBB\xBF" + text},
-               {"UTF-16 LE", utf16(text, true)},
-               {"UTF-16 BE", utf16(text, false)},
-               {"UTF-16 LE without its mark", utf16(text, true).substr(2)},
-               {"UTF-16 BE without its mark", utf16(text, false).substr(2)}};
+  const std::wstring sample = encodings::kSample;
+  const std::wstring text = L"[Mine]\r\nk=\"" + sample + L"\"\r\n\r\n[OptionsForm.rsPropSaver1]\r\n"
+                            L"CheckBoxAutoPopup.Checked=\"True\"\r\n\r\n";
+  std::vector<std::pair<std::string, std::string>> files;
+  for (const encodings::Encoding& encoding : encodings::kEncodings) files.emplace_back(encoding.name, encoding.encode(text));
+  files.emplace_back("UTF-16 LE without its mark", encodings::Utf16(text, true));
+  files.emplace_back("UTF-16 BE without its mark", encodings::Utf16(text, false));
+  // U+4E2D and U+0416: a Han and a Cyrillic letter, not in the Western code page.
+  const std::wstring outside = L"[Mine]\r\nk=\"\x4E2D\x0416" L"a\"\r\n";
+  files.emplace_back("UTF-8 beyond the code page", encodings::Utf8(outside));
+  files.emplace_back("UTF-16 beyond the code page", encodings::Utf16(outside, true));
   for (const auto& file : files) {
-    SCOPED_TRACE(file.name);
-    WriteFileBytes(data.FileName, file.bytes);
+    SCOPED_TRACE(file.first);
+    const bool beyond = file.first.find("beyond") != std::string::npos;
+    WriteFileBytes(data.FileName, file.second);
     std::string error;
     ASSERT_TRUE(storage.Load(&error)) << error;
-    const TrsSection* options = storage.FindSection("OptionsForm.rsPropSaver1");
-    ASSERT_TRUE(options);
-    ASSERT_TRUE(options->Find("CheckBoxAutoPopup.Checked"));
-    EXPECT_EQ("True", options->Find("CheckBoxAutoPopup.Checked")->ToText());
+    const TrsSection* mine = storage.FindSection("Mine");
+    ASSERT_TRUE(mine && mine->Find("k"));
+    EXPECT_EQ(mine->Find("k")->ToText(), encodings::Ansi(beyond ? L"\x4E2D\x0416" L"a" : sample));
     ASSERT_TRUE(storage.Save(&error)) << error;
-    EXPECT_EQ(text, ReadFileBytes(data.FileName));
+    const std::string saved = ReadFileBytes(data.FileName);
+    EXPECT_EQ(saved, beyond ? "[Mine]\r\nk=\"" + encodings::Ansi(L"\x4E2D\x0416" L"a") + "\"\r\n\r\n"
+                            : encodings::Ansi(text));
+    ASSERT_TRUE(storage.Load(&error)) << error;
+    ASSERT_TRUE(storage.Save(&error)) << error;
+    EXPECT_EQ(ReadFileBytes(data.FileName), saved);
   }
 
-  // Unreadable, and kept: U+4E2D, in no single-byte code page (a UTF-8 code page holds
-  // every character), with or without the mark; NULs that make no UTF-16 text.
-  std::vector<std::string> unreadable = {std::string("[A]\r\nk=1\0\r\n", 11),
-                                         std::string("[A]\r\nk=\0\0\0\0\r\n", 12)};
-  if (GetACP() != CP_UTF8) {
-    unreadable.push_back(utf16(text, true) + std::string("\x2D\x4E", 2));
-    unreadable.push_back(utf16(text, true).substr(2) + std::string("\x2D\x4E", 2));
-  }
-  for (const std::string& bytes : unreadable) {
+  // Unreadable, and kept: NULs that make no UTF-16 text.
+  for (const std::string& bytes : {std::string("[A]\r\nk=1\0\r\n", 11), std::string("[A]\r\nk=\0\0\0\0\r\n", 12)}) {
     SCOPED_TRACE(bytes.size());
     WriteFileBytes(data.FileName, bytes);
     std::string error;
