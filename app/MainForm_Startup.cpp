@@ -117,9 +117,19 @@ void TMainForm::ConstructProgram() {
         "Orvane", MB_OK | MB_ICONWARNING);
   }
   ProgramBooksFolder = ProgramFolder + "Books";
-  std::string folder;
-  KV_GetConfigDirectory(ProgramFolder, folder, true, "Orvane", "Veldmark\\Orvane", PortableMode);
+  std::string folder, unusable;
+  KV_GetConfigDirectory(ProgramFolder, folder, true, "Orvane", "Veldmark\\Orvane", PortableMode,
+                        &unusable);
   ConfigFolder = folder;
+  if (!unusable.empty()) {
+    ShowUserBox(
+        Handle(),
+        "Orvane cannot use the folder that \"ConfigDir.ini\" names for its settings:\n" + unusable +
+            "\n\nIts name has characters outside the system's code page (the Windows language for "
+            "non-Unicode programs), and no short (8.3) name. The settings and books are kept in\n" +
+            ConfigFolder + "\ninstead. Give the folder another name in \"ConfigDir.ini\".",
+        "Orvane", MB_OK | MB_ICONWARNING);
+  }
   UserBooksFolder = ConfigFolder + "Books";
   KV_EnsureConfigSubfolder("Books", ConfigFolder, "");
   std::string userQuotes = UserBooksFolder + "\\UserQuotes.txt";

@@ -56,10 +56,15 @@ void KV_SetWideSpecialFolderLookup(KV_WideSpecialFolderLookup lookup);
 
 // Resolves the folder that keeps the settings and books ("ConfigDir.ini" /
 // "ConfigDir_Default.ini" beside the program: PORTABLE, CONFIGDIR). The folder
-// ends with a backslash. True when it passed the writability probe.
+// ends with a backslash. True when it passed the writability probe. A CONFIGDIR
+// folder whose name the code page cannot hold is used by its short name; one that
+// has none is named in `unusableFolder` (the default folder is used instead).
 bool KV_GetConfigDirectory(std::string programFolder, std::string& folder, bool create,
-                           std::string productFolderName, std::string subPath, bool& portable);
-// First "key=value" line of the file with exactly this key; false when none.
+                           std::string productFolderName, std::string subPath, bool& portable,
+                           std::string* unusableFolder = nullptr);
+// First "key=value" line of the file with exactly this key; false when none. The
+// file is read in the encoding it declares (Kvutils_encoding.h); a character the
+// code page lacks comes out as the system's conversion gives it.
 bool KV_ReadKeyValueFromFile(std::string path, std::string key, std::string& value);
 // Copies the file from the program folder into the configuration folder when it is
 // not there yet, and cleans up its VirtualStore copy without losing settings.

@@ -3,11 +3,14 @@
 // clean-up of VirtualStore copies (Win32).
 #include <windows.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <iterator>
+#include <vector>
 
 #include "kvutils/Kvutils.h"
+#include "kvutils/Kvutils_encoding.h"
 #include "kvutils/Kvutils_mini.h"
 #include "kvutils/Kvutils_win.h"
 #include "kvutils/Kvutils_win_mini.h"
@@ -92,15 +95,68 @@ void KV_SetOsMajorVersionQuery(KV_OsMajorVersionQuery query) {
 
 bool KV_OSIsVistaOrLater() { return g_osMajorVersion() >= 6; }
 
-bool KV_ReadKeyValueFromFile(std::string path, std::string key, std::string& value) {
-  value.clear();
-  std::FILE* file = std::fopen(path.c_str(), "rb");
-  if (file == nullptr) return false;
-  char mark[3];
-  if (KV_Utf8MarkLength(mark, std::fread(mark, 1, sizeof mark, file)) == 0) std::rewind(file);
-  bool found = false;
+namespace {
+
+// Stands in, in the ANSI text of a value, for a character the code page lacks, so
+// that the ANSI steps (the line rules, path variables) can work on it: a byte no
+// path holds (DEL) and that no step removes.
+const char kStandIn = '\x7F';
+
+// The text as ANSI text with each character the code page lacks as kStandIn, those
+// characters in `lacking` in order. False when the text holds a DEL as well.
+bool WithStandIns(const std::wstring& text, std::string& ansi, std::vector<std::wstring>& lacking) {
+  ansi.clear();
+  lacking.clear();
+  for (size_t i = 0; i < text.size(); ++i) {
+    const bool pair = text[i] >= 0xD800 && text[i] <= 0xDBFF && i + 1 < text.size();
+    const std::wstring character = text.substr(i, pair ? 2 : 1);
+    if (pair) ++i;
+    std::string bytes;
+    if (KV_ToAnsiExact(character, bytes)) {
+      ansi += bytes;
+    } else {
+      ansi += kStandIn;
+      lacking.push_back(character);
+    }
+  }
+  return lacking.empty() || text.find(L'\x7F') == std::wstring::npos;
+}
+
+// The text back in UTF-16, the characters put in again; false when the stand-ins
+// no longer match them (one went with a path variable's text).
+bool WithoutStandIns(const std::string& ansi, const std::vector<std::wstring>& lacking,
+                     std::wstring& text) {
+  text.clear();
+  size_t next = 0, from = 0;
+  for (size_t at = ansi.find(kStandIn); at != std::string::npos; at = ansi.find(kStandIn, from)) {
+    if (next == lacking.size()) return false;
+    text += KV_WideFromAnsi(ansi.substr(from, at - from)) + lacking[next++];
+    from = at + 1;
+  }
+  text += KV_WideFromAnsi(ansi.substr(from));
+  return next == lacking.size();
+}
+
+// The value of `key` on one line of the configuration-folder file (its first
+// 2022 bytes, without the LF), by the file's line rules.
+bool KeyValueOfLine(std::string line, const std::string& key, std::string& value) {
+  // A line is text: it ends at a NUL byte, for the key and the value alike.
+  const size_t nul = line.find('\0');
+  if (nul != std::string::npos) line.resize(nul);
+  while (!line.empty() && static_cast<unsigned char>(line.back()) <= 32) line.pop_back();
+  if (line.size() < 3) return false;
+  if (line[0] == '/' && line[1] == '/') return false;
+  std::string lineKey;
+  KV_SplitFirstField(line, lineKey, '=');
+  if (lineKey != key) return false;
+  value = line;
+  return true;
+}
+
+// The file's bytes, read as ANSI text.
+bool ReadKeyValueAnsi(std::FILE* file, const std::string& key, std::string& value) {
   bool atEnd = false;
-  while (!found && !atEnd) {
+  while (!atEnd) {
     // One physical line; what lies beyond the first 2022 bytes is dropped.
     std::string line;
     bool any = false;
@@ -116,21 +172,86 @@ bool KV_ReadKeyValueFromFile(std::string path, std::string key, std::string& val
     }
     if (atEnd && std::ferror(file)) break;
     if (!any) break;
-    // A line is text: it ends at a NUL byte, for the key and the value alike.
-    const size_t nul = line.find('\0');
-    if (nul != std::string::npos) line.resize(nul);
-    while (!line.empty() && static_cast<unsigned char>(line.back()) <= 32) line.pop_back();
-    if (line.size() < 3) continue;
-    if (line[0] == '/' && line[1] == '/') continue;
-    std::string lineKey;
-    KV_SplitFirstField(line, lineKey, '=');
-    if (lineKey == key) {
-      value = line;
-      found = true;
+    if (KeyValueOfLine(line, key, value)) return true;
+  }
+  return false;
+}
+
+// A line of a file in a Unicode encoding: its characters the code page lacks
+// stand in as kStandIn and go to `lacking` (or, without it, come out as the
+// system's conversion gives them).
+bool KeyValueOfWideLine(std::wstring line, const std::string& key, std::string& value,
+                        std::vector<std::wstring>* lacking) {
+  if (!line.empty() && line.back() == L'\r') line.pop_back();
+  std::vector<std::wstring> characters;
+  std::string ansi;
+  if (lacking == nullptr || !WithStandIns(line, ansi, characters)) {
+    ansi = KV_AnsiFromUtf16(line);
+    characters.clear();
+  }
+  if (ansi.size() > kMaxLineBytes) ansi.resize(kMaxLineBytes);
+  if (!KeyValueOfLine(ansi, key, value)) return false;
+  if (lacking != nullptr) {
+    // Only the characters that stand in the value.
+    const size_t before = static_cast<size_t>(std::count(ansi.begin(), ansi.end(), kStandIn)) -
+                          static_cast<size_t>(std::count(value.begin(), value.end(), kStandIn));
+    const size_t inValue = static_cast<size_t>(std::count(value.begin(), value.end(), kStandIn));
+    lacking->assign(characters.begin() + static_cast<std::ptrdiff_t>(std::min(before, characters.size())),
+                    characters.begin() + static_cast<std::ptrdiff_t>(std::min(before + inValue, characters.size())));
+  }
+  return true;
+}
+
+// The file decoded as the utility library decides a hand-made text's encoding,
+// to its end (an unmarked file is UTF-8 only when all of it is). False (nothing
+// found) when it is ANSI: its bytes are then read again.
+bool ReadKeyValueDecoded(std::FILE* file, const std::string& key, std::string& value,
+                         std::vector<std::wstring>* lacking, bool& found) {
+  KV_TextDecoder decoder;
+  decoder.Reset();
+  std::wstring text;
+  std::vector<char> buffer(64 * 1024);
+  for (;;) {
+    const size_t got = std::fread(buffer.data(), 1, buffer.size(), file);
+    const bool last = got < buffer.size();
+    if (!decoder.DecodeUnits(buffer.data(), got, last, text)) return false;
+    // Every whole line, up to the first that holds the key.
+    size_t from = 0;
+    for (size_t lf = text.find(L'\n'); lf != std::wstring::npos && !found; lf = text.find(L'\n', from)) {
+      found = KeyValueOfWideLine(text.substr(from, lf - from), key, value, lacking);
+      from = lf + 1;
     }
+    text.erase(0, found ? text.size() : from);
+    if (last) break;
+  }
+  if (!found && !text.empty()) found = KeyValueOfWideLine(text, key, value, lacking);
+  return true;
+}
+
+// One key's value of the configuration-folder file. For a file in a Unicode
+// encoding, with `lacking`, the characters of the value the code page lacks stand
+// in as kStandIn.
+bool ReadKeyValue(const std::string& path, const std::string& key, std::string& value,
+                  std::vector<std::wstring>* lacking) {
+  value.clear();
+  if (lacking != nullptr) lacking->clear();
+  std::FILE* file = std::fopen(path.c_str(), "rb");
+  if (file == nullptr) return false;
+  bool found = false;
+  if (!ReadKeyValueDecoded(file, key, value, lacking, found)) {
+    value.clear();
+    std::rewind(file);
+    found = ReadKeyValueAnsi(file, key, value);
   }
   std::fclose(file);
+  if (!found) value.clear();
   return found;
+}
+
+}  // namespace
+
+bool KV_ReadKeyValueFromFile(std::string path, std::string key, std::string& value) {
+  return ReadKeyValue(path, key, value, nullptr);
 }
 
 bool KV_IsFolderWritable(std::string folder) {
@@ -142,8 +263,27 @@ bool KV_IsFolderWritable(std::string folder) {
   return true;
 }
 
+namespace {
+
+bool IsSlash(wchar_t c) { return c == L'\\' || c == L'/'; }
+
+// Creates every missing folder of a UTF-16 path (a network path is never made).
+void CreateFoldersWide(const std::wstring& folder) {
+  if (folder.size() >= 2 && IsSlash(folder[0]) && IsSlash(folder[1])) return;
+  for (size_t at = 0; at <= folder.size(); ++at) {
+    if (at < folder.size() && !IsSlash(folder[at])) continue;
+    const std::wstring prefix = folder.substr(0, at);
+    if (prefix.empty() || prefix.back() == L':' || IsSlash(prefix.back())) continue;
+    if (GetFileAttributesW(prefix.c_str()) == INVALID_FILE_ATTRIBUTES) CreateDirectoryW(prefix.c_str(), nullptr);
+  }
+}
+
+}  // namespace
+
 bool KV_GetConfigDirectory(std::string programFolder, std::string& folder, bool create,
-                           std::string productFolderName, std::string subPath, bool& portable) {
+                           std::string productFolderName, std::string subPath, bool& portable,
+                           std::string* unusableFolder) {
+  if (unusableFolder != nullptr) unusableFolder->clear();
   if (programFolder.empty()) programFolder = KV_GetExeDirectory(nullptr);
   KV_AddTrailingSlash(programFolder);
   portable = false;
@@ -162,8 +302,11 @@ bool KV_GetConfigDirectory(std::string programFolder, std::string& folder, bool 
       portable || !KV_OSIsVistaOrLater() ? programFolder : fallback;
   folder = defaultFolder;
 
+  // A folder named with characters the code page lacks (a file in a Unicode
+  // encoding): they stand in through the path steps and are put back at the end.
   std::string raw;
-  if (KV_ReadKeyValueFromFile(configFile, "CONFIGDIR", raw)) {
+  std::vector<std::wstring> lacking;
+  if (ReadKeyValue(configFile, "CONFIGDIR", raw, &lacking)) {
     std::string d = KV_LaunchFileReplaceEnvVars(raw.c_str());
     if (d == ".") {
       d = programFolder;
@@ -179,6 +322,23 @@ bool KV_GetConfigDirectory(std::string programFolder, std::string& folder, bool 
           raw.find("%APPDIR%") == std::string::npos && !productFolderName.empty() &&
           folder.find(productFolderName) == std::string::npos) {
         folder = WithSlash(folder + subPath);
+      }
+    }
+    if (!lacking.empty()) {
+      // The folder by the short name of each name in it the code page cannot hold;
+      // one that exists without such a name cannot be used: the user hears of it.
+      std::wstring wide;
+      std::string ansi;
+      const bool whole = WithoutStandIns(folder, lacking, wide);
+      if (whole && create) CreateFoldersWide(wide);
+      if (whole && KV_AnsiPathOf(wide, ansi)) {
+        folder = ansi;
+      } else {
+        if (whole && GetFileAttributesW(wide.c_str()) != INVALID_FILE_ATTRIBUTES &&
+            unusableFolder != nullptr) {
+          *unusableFolder = KV_AnsiFromUtf16(wide);
+        }
+        folder = defaultFolder;
       }
     }
   }

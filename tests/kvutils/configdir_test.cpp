@@ -12,6 +12,7 @@
 #include "kvutils/Kvutils_win.h"
 #include "kvutils/Kvutils_win_mini.h"
 #include "file_checks.h"
+#include "tests/support/TextEncodings.h"
 
 namespace {
 
@@ -203,6 +204,54 @@ TEST_F(ConfigDir, ConfigDirValues) {
     EXPECT_TRUE(IsFolder(c.second)) << c.first;
     EXPECT_FALSE(portable) << c.first;
   }
+}
+
+// "ConfigDir.ini" as an editor saves it, in every encoding: the keys are read (a
+// portable copy stays portable) and the folder is the one named, not one named
+// after the bytes of another encoding.
+TEST_F(ConfigDir, EveryEncodingReadsAsTheSameText) {
+  const std::wstring zoe = Widen(temp.Path()) + L"\\Zo\x00eb";  // in the Western code page
+  for (const encodings::Encoding& encoding : encodings::kEncodings) {
+    SCOPED_TRACE(encoding.name);
+    WriteConfig(encoding.encode(L"// mine\r\nPORTABLE=true\r\n"));
+    EXPECT_EQ(Resolve(), program);
+    EXPECT_TRUE(portable);
+    WriteConfig(encoding.encode(L"CONFIGDIR=" + zoe + L"\r\nKEY=" + encodings::kSample + L"\r\n"));
+    std::string value;
+    EXPECT_TRUE(KV_ReadKeyValueFromFile(program + "ConfigDir.ini", "KEY", value));
+    EXPECT_EQ(value, encodings::Ansi(encodings::kSample));
+    EXPECT_EQ(Resolve(), encodings::Ansi(zoe) + "\\");
+    EXPECT_FALSE(portable);
+    EXPECT_NE(GetFileAttributesW(zoe.c_str()), INVALID_FILE_ATTRIBUTES);
+    RemoveDirectoryW(zoe.c_str());
+  }
+}
+
+// A folder named outside the code page (in a Unicode "ConfigDir.ini") is made and
+// used by its short name; where it has none, the default folder is used and the
+// folder named for the user to hear of.
+TEST_F(ConfigDir, FolderOutsideTheCodePageUsedByItsShortName) {
+  const std::wstring named = Widen(temp.Path()) + L"\\\x0414\x0430\x043d\x043d\x044b\x0435\\Orvane";
+  for (const std::string& file : {"\xEF\xBB\xBF" + encodings::Utf8(L"CONFIGDIR=" + named),
+                                  "\xFF\xFE" + encodings::Utf16(L"CONFIGDIR=" + named + L"\r\n", true)}) {
+    WriteConfig(file);
+    std::string unusable = "junk";
+    std::string folder;
+    EXPECT_TRUE(KV_GetConfigDirectory(program, folder, true, "Orvane", "Veldmark\\Orvane", portable,
+                                      &unusable));
+    EXPECT_EQ(unusable, "");
+    EXPECT_EQ(folder.find('?'), std::string::npos) << folder;
+    ASSERT_TRUE(WriteFileBytes(folder + "probe.txt", "x"));
+    EXPECT_NE(GetFileAttributesW((named + L"\\probe.txt").c_str()), INVALID_FILE_ATTRIBUTES) << folder;
+  }
+  // A volume without short names.
+  KV_SetShortNameHook([](WIN32_FIND_DATAW& found) { found.cAlternateFileName[0] = L'\0'; });
+  std::string unusable, folder;
+  KV_GetConfigDirectory(program, folder, true, "Orvane", "Veldmark\\Orvane", portable, &unusable);
+  KV_SetShortNameHook(nullptr);
+  EXPECT_EQ(folder, defaultFolder);
+  EXPECT_EQ(unusable, encodings::Ansi(named) + "\\");
+  EXPECT_NE(unusable.find('?'), std::string::npos) << unusable;
 }
 
 TEST_F(ConfigDir, BareVariableNamingTheProductGetsNothingAppended) {
