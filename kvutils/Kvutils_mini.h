@@ -30,12 +30,20 @@ void KV_RemoveWhitespace(std::string& text);
 int KV_ReplaceAll(std::string& text, const std::string& pattern, const std::string& replacement,
                   bool skipEscaped);
 
+// Where the line of `text` (narrow or wide) that begins at `pos` ends, and in `next`
+// where the line after it begins: a line ends at CR LF, at LF or at a lone CR, as
+// editors on every system save text. The text is through once `pos` passes its size.
+template <class Text>
+size_t KV_LineEnd(const Text& text, size_t pos, size_t& next) {
+  size_t end = pos;
+  while (end < text.size() && text[end] != '\r' && text[end] != '\n') ++end;
+  next = end + 1;
+  if (end + 1 < text.size() && text[end] == '\r' && text[end + 1] == '\n') ++next;
+  return end;
+}
+
 // ASCII-only lower-casing ('A'-'Z').
 std::string KV_ToLower(std::string text);
-// The length of a UTF-8 byte-order mark (an editor's "UTF-8 with BOM") at the start
-// of `size` bytes of text: 3, or 0 when there is none. The mark is no part of the
-// first line of any file the program reads.
-size_t KV_Utf8MarkLength(const char* text, size_t size);
 // True when `text` begins with `prefix`, ASCII letters compared without case.
 bool KV_StartsWithNoCase(const std::string& text, const char* prefix);
 // The longest web address handed to the shell: the limit of Windows' own

@@ -199,10 +199,6 @@ std::string KV_WebAddressForShell(const std::string& address) {
   return address;
 }
 
-size_t KV_Utf8MarkLength(const char* text, size_t size) {
-  return size >= 3 && std::memcmp(text, "\xEF\xBB\xBF", 3) == 0 ? 3 : 0;
-}
-
 bool KV_StartsWithNoCase(const std::string& text, const char* prefix) {
   for (size_t i = 0; prefix[i] != '\0'; ++i) {
     if (i >= text.size()) return false;

@@ -11,6 +11,7 @@
 #include <map>
 #include <vector>
 
+#include "kvutils/Kvutils_encoding.h"
 #include "kvutils/Kvutils_mini.h"
 
 namespace {
@@ -105,12 +106,10 @@ bool ParseSkinText(const std::string& text, TSkin& skin) {
   TSkin result;
   bool any = false;
   std::string section;
-  size_t pos = KV_Utf8MarkLength(text.data(), text.size());
-  while (pos <= text.size()) {
-    size_t end = text.find('\n', pos);
-    if (end == std::string::npos) end = text.size();
+  // Lines end as the settings file's do: at CR LF, LF or a lone CR.
+  for (size_t pos = 0, next = 0; pos <= text.size(); pos = next) {
+    const size_t end = KV_LineEnd(text, pos, next);
     std::string line = Trim(text.substr(pos, end - pos));
-    pos = end + 1;
     if (line.empty() || line[0] == ';' || line[0] == '#') continue;
     // "[Colors]   ; a comment": a comment may follow the header.
     const size_t close = line.front() == '[' ? line.find(']') : std::string::npos;
@@ -125,11 +124,14 @@ bool ParseSkinText(const std::string& text, TSkin& skin) {
     size_t eq = line.find('=');
     if (eq == std::string::npos) continue;
     std::string key = Lower(Trim(line.substr(0, eq)));
-    std::string value = line.substr(eq + 1);
-    // A comment may follow the value.
-    size_t comment = value.find(';');
+    std::string value = Trim(line.substr(eq + 1));
+    // A comment may follow the value, after its closing quote when it is quoted;
+    // a value in double quotes is taken without them, as Windows' reader takes it.
+    const size_t quoteEnd = value.size() > 1 && value[0] == '"' ? value.find('"', 1) : std::string::npos;
+    size_t comment = value.find(';', quoteEnd == std::string::npos ? 0 : quoteEnd);
     if (comment != std::string::npos) value = value.substr(0, comment);
     value = Trim(value);
+    KV_StripQuotes(value);
     if (section == "skin" && key == "name") {
       result.Name = value;
       any = true;
@@ -392,6 +394,8 @@ bool TSkinData::SetSkinFile(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     if (!in) return false;
     text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    // Saved by an editor in any encoding: the text it declares.
+    text = KV_DecodeText(text);
   } catch (...) {
     return false;
   }

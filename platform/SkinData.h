@@ -1,10 +1,12 @@
 // Skins: colours and a font for every window of the program, loaded from a
 // ".skn" file and switched on and off as a whole.
 //
-// The ".skn" format (ANSI text, one "key=value" a line, case-insensitive keys;
-// lines starting with ';' or '#' are comments, so is what follows ';' after a value
-// or ';' or '#' after a section header; a UTF-8 byte-order mark at the start is
-// skipped; unknown sections and keys are ignored):
+// The ".skn" format (text in the encoding the file declares, as every hand-made
+// text is read; one "key=value" a line, lines ending in CR LF, LF or CR;
+// case-insensitive keys; a value in double quotes is taken without them; lines
+// starting with ';' or '#' are comments, so is what follows ';' after a value (after
+// its closing quote) or ';' or '#' after a section header; unknown sections and keys
+// are ignored):
 //
 //   [Skin]
 //   Name=Longhorn
@@ -48,7 +50,7 @@ struct TSkin {
 
 // "#RRGGBB" or "R,G,B"; false (out unchanged) when it is neither.
 bool ParseSkinColor(const std::string& text, COLORREF& color);
-// Reads the text of a ".skn" file. True when it held at least one known setting.
+// Reads the (decoded) text of a ".skn" file. True when it held at least one known setting.
 bool ParseSkinText(const std::string& text, TSkin& skin);
 
 class TSkinData {

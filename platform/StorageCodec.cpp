@@ -9,6 +9,7 @@
 #include <unordered_map>
 
 #include "kvutils/Kvutils_encoding.h"
+#include "kvutils/Kvutils_mini.h"
 
 namespace {
 
@@ -328,17 +329,6 @@ int Utf16OrderWithoutMark(const std::string& text) {
   return -1;
 }
 
-// Where the next line of `text` (wide or not) ends, and where the one after begins:
-// at CR LF, at LF or at a lone CR.
-template <class Text>
-size_t LineEnd(const Text& text, size_t pos, size_t& next) {
-  size_t end = pos;
-  while (end < text.size() && text[end] != '\r' && text[end] != '\n') ++end;
-  next = end + 1;
-  if (end + 1 < text.size() && text[end] == '\r' && text[end + 1] == '\n') ++next;
-  return end;
-}
-
 // The value of a "key=value" line as UTF-16, read as the ANSI line's value is read;
 // empty when the wide line does not give the same key.
 std::wstring WideValue(const std::wstring& line, std::string_view key) {
@@ -377,7 +367,7 @@ bool TrsDecodeFileText(std::string& text, TrsWideLines* wideLines) {
   // The lines with characters the code page lacks, for the values that name files.
   size_t number = 0;
   for (size_t pos = 0, next = 0; pos <= units.size(); pos = next, ++number) {
-    const size_t end = LineEnd(units, pos, next);
+    const size_t end = KV_LineEnd(units, pos, next);
     std::wstring line = units.substr(pos, end - pos);
     if (!KV_AnsiHoldsUtf16(line)) wideLines->emplace_back(number, std::move(line));
   }
@@ -394,7 +384,7 @@ TrsSections TrsParseIni(const std::string& fileText, const TrsWideLines* wideLin
   size_t nextWide = 0;
   for (size_t pos = 0, next = 0, number = 0; pos <= text.size(); pos = next, ++number) {
     // A line ends at CR LF, at LF or at a lone CR (an old Mac editor's save).
-    const size_t end = LineEnd(text, pos, next);
+    const size_t end = KV_LineEnd(text, pos, next);
     const std::string_view raw = text.substr(pos, end - pos);
     const std::wstring* wideLine = nullptr;
     if (wideLines != nullptr && nextWide < wideLines->size() && (*wideLines)[nextWide].first == number) {

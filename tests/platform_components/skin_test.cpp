@@ -7,6 +7,7 @@
 #include <string>
 
 #include "platform/SkinData.h"
+#include "tests/support/TextEncodings.h"
 #include "tests/platform_components/test_util.h"
 
 TEST(SkinFormat, ReadsColoursFontAndIgnoresWhatItDoesNotKnow) {
@@ -50,6 +51,33 @@ TEST(SkinFormat, ReadsColoursFontAndIgnoresWhatItDoesNotKnow) {
   untouched.Name = "kept";
   EXPECT_FALSE(ParseSkinText("just some text\n[Colors]\nWindow=blue\n", untouched));
   EXPECT_EQ(untouched.Name, "kept");
+}
+
+// A skin saved by an editor: in any encoding, with CR LF, LF, lone CR or mixed line
+// ends, and with values in double quotes (taken without them, as Windows' reader
+// takes them; a ';' inside the quotes is text, one after them a comment).
+TEST(SkinFormat, EveryEncodingLineEndAndQuotedValueReadsTheSame) {
+  const std::wstring lines[] = {L"[Skin]", std::wstring(L"Name=\"") + encodings::kSample + L"\"",
+                                L"[Colors]  ; #RRGGBB", L"Window=\"#FF0000\"  ; red",
+                                L"Edit = \"1,2,3\"", L"[Font]", L"Name=\"Segoe;UI\" ; a face"};
+  const std::wstring ends[][2] = {{L"\r\n", L"\r\n"}, {L"\n", L"\n"}, {L"\r", L"\r"}, {L"\r", L"\n"}};
+  TempFolder folder;
+  const std::string path = folder.File("enc.skn");
+  for (const encodings::Encoding& encoding : encodings::kEncodings) {
+    for (const auto& end : ends) {
+      std::wstring text;
+      for (size_t i = 0; i < sizeof lines / sizeof lines[0]; ++i) text += lines[i] + end[i % 2];
+      SCOPED_TRACE(std::string(encoding.name) + " " + std::to_string(end[0][0]) + std::to_string(end[1][0]));
+      std::ofstream(path, std::ios::binary | std::ios::trunc) << encoding.encode(text);
+      TSkinData skin;
+      ASSERT_TRUE(skin.SetSkinFile(path));
+      EXPECT_EQ(skin.Skin().Name, encodings::Ansi(encodings::kSample));
+      EXPECT_TRUE(skin.Skin().HasWindow);
+      EXPECT_EQ(skin.Skin().Window, RGB(255, 0, 0));
+      EXPECT_EQ(skin.Skin().Edit, RGB(1, 2, 3));
+      EXPECT_EQ(skin.Skin().FontName, "Segoe;UI");
+    }
+  }
 }
 
 TEST(SkinFormat, TheShippedDefaultSkinLoads) {
