@@ -6,6 +6,7 @@
 #include "BookTestFiles.h"
 #include "books/BookStore.h"
 #include "kvutils/Kvutils_win.h"
+#include "tests/support/TextEncodings.h"
 
 namespace {
 
@@ -46,6 +47,27 @@ TEST(Export, FortuneExportReadsBackAsFortuneFile) {
   back.LoadQuoteFile(target.c_str(), true, true);
   EXPECT_EQ(Items(back.quotes), (Quotes{"A", "B C"}));
   EXPECT_EQ(CountFiles(folder.Path()), 1);
+}
+
+// A book saved in UTF-8 or UTF-16 exports as the text it holds, in the program's
+// ANSI text, in both layouts; the export reads back as the same book.
+TEST(Export, BookInAnyEncodingExportsItsText) {
+  const std::wstring book = std::wstring(L"Orvane|T\r\n%\r\n") + encodings::kSample + L"\r\ngoes on\r\n%\r\nlast\r\n";
+  const std::string first = encodings::Ansi(std::wstring(encodings::kSample) + L" goes on");
+  for (const encodings::Encoding& encoding : encodings::kEncodings) {
+    SCOPED_TRACE(encoding.name);
+    TempFolder folder;
+    const std::string path = folder.Write("book.txt", encoding.encode(book));
+    BookStore store;
+    store.LoadQuoteFile(path.c_str(), false, false);
+    ASSERT_TRUE(store.ExportQuotes(folder.File("fortune.txt"), true, kFortuneSeparator));
+    ASSERT_TRUE(store.ExportQuotes(folder.File("lines.txt"), false, "\n"));
+    EXPECT_EQ(ReadBytes(folder.File("fortune.txt")), first + "\r\n%\r\nlast\r\n%\r\n");
+    EXPECT_EQ(ReadBytes(folder.File("lines.txt")), first + "\r\nlast\r\n");
+    BookStore back;
+    back.LoadQuoteFile(folder.File("lines.txt").c_str(), true, true);
+    EXPECT_EQ(Items(back.quotes), (Quotes{first, "last"}));
+  }
 }
 
 TEST(Export, EscapeConversions) {

@@ -11,11 +11,14 @@
 #include <windows.h>
 #include <psapi.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
 
+#include "kvutils/Kvutils_win_mini.h"
 #include "platform/TrayIcon.h"
+#include "tests/support/TextEncodings.h"
 #include "tests/support/WinTestTools.h"
 #include "tests/support/UpdateInfo.h"
 
@@ -140,6 +143,19 @@ protected:
         timeoutMs);
   }
 
+  // Starts an editor of our own (tests/e2e/test_editor.cpp), whose Edit control has
+  // the keyboard focus, and waits for its window.
+  bool StartEditor(HWND& editor, HWND& edit) {
+    if (!editorProcess.Start("\"" + WindowsPath(TEST_EDITOR_EXE) + "\"", "")) return false;
+    return PumpUntil(
+        [&] {
+          editor = VisibleWindowOf(editorProcess.Pid(), "OrvaneTestEditor");
+          edit = editor ? ChildOfClass(editor, "Edit") : nullptr;
+          return edit != nullptr;
+        },
+        30000);
+  }
+
   std::string folder, exe;
   TestProcess orvane, editorProcess;
 };
@@ -176,18 +192,9 @@ TEST_F(ProgramTest, RunsFromTheTrayPastesSavesAndRestarts) {
   PressShortcut(kPopupShortcut);
   ASSERT_TRUE(PumpUntil([&] { return !IsWindowVisible(form); }, 15000));
 
-  // The paste hotkey types a quote into the program in front: an editor of our own
-  // (tests/e2e/test_editor.cpp), whose Edit control has the keyboard focus.
-  ASSERT_TRUE(editorProcess.Start("\"" + WindowsPath(TEST_EDITOR_EXE) + "\"", ""))
-      << "error " << editorProcess.LastError();
+  // The paste hotkey types a quote into the program in front.
   HWND editor = nullptr, edit = nullptr;
-  ASSERT_TRUE(PumpUntil(
-      [&] {
-        editor = VisibleWindowOf(editorProcess.Pid(), "OrvaneTestEditor");
-        edit = editor ? ChildOfClass(editor, "Edit") : nullptr;
-        return edit != nullptr;
-      },
-      30000));
+  ASSERT_TRUE(StartEditor(editor, edit)) << "error " << editorProcess.LastError();
   bool pasted = false;
   for (int attempt = 0; attempt < 3 && !pasted; ++attempt) {
     // Another window may take the front meanwhile: bring the editor back and try again.
@@ -580,4 +587,98 @@ TEST_F(ProgramTest, RandomKeyKeepsTheQuoteWindowInFront) {
   }
   ASSERT_TRUE(PostMessageA(form, WM_USER, 98, 99));
   EXPECT_EQ(orvane.WaitExit(30000), 0u);
+}
+
+namespace {
+
+BOOL CALLBACK CollectChildText(HWND child, LPARAM texts) {
+  reinterpret_cast<std::vector<std::string>*>(texts)->push_back(WindowText(child));
+  return TRUE;
+}
+
+// The texts of every window inside `parent`.
+std::vector<std::string> ChildTexts(HWND parent) {
+  std::vector<std::string> texts;
+  EnumChildWindows(parent, CollectChildText, reinterpret_cast<LPARAM>(&texts));
+  return texts;
+}
+
+}  // namespace
+
+// Every hand-made file as a Windows editor saves it: "ConfigDir.ini" in UTF-16 (its
+// portable copy keeps its settings beside it), "Orvane.ini" in UTF-8 switching off a
+// book whose title holds "é", and one book per encoding. Each book's quote shows in
+// the quote window, its caption and its link as the code page's own text, and is
+// pasted so; the switched-off book never comes; the exit writes the settings as ANSI.
+TEST_F(ProgramTest, ReadsEveryFileInTheEncodingItDeclares) {
+  const std::wstring sample = encodings::kSample;
+  WriteFileBytes(folder + "ConfigDir.ini", "\xFF\xFE" + encodings::Utf16(L"// mine\r\nPORTABLE=true\r\n", true));
+  const std::wstring off = L"Off " + sample;
+  WriteFileBytes(folder + "Orvane.ini",
+                 encodings::Utf8(L"[OptionsForm.rsPropSaver1]\r\nCheckBoxCheckUpdates.Checked=\"False\"\r\n"
+                                 L"CheckBoxFirstUse.Checked=\"False\"\r\nCheckBoxStartWithWindows.Checked=\"False\"\r\n"
+                                 L"HotKeyTrigger.HotKey=" + std::to_wstring(kPopupShortcut) + L"\r\n"
+                                 L"HotKeyTriggerRandQuote.HotKey=" + std::to_wstring(kPasteShortcut) + L"\r\n"
+                                 L"MemoDisabledBooks.Lines=text:\"" + off + L"$0D$0A\"\r\n"
+                                 L"RadioGroupDateTime.ItemIndex=0\r\n"));  // the quote alone
+  for (const char* name : {"Stones.txt", "Roads.txt"}) DeleteFileA((folder + "Books\\" + name).c_str());
+  WriteFileBytes(folder + "Books\\UserQuotes.txt", "// nothing of mine yet\r\n");
+  WriteFileBytes(folder + "Books\\Off.txt", encodings::Utf8(L"Orvane|" + off + L"|x|x|\r\nswitched off\r\n"));
+  std::vector<std::string> quotes;  // as the program must hold them
+  for (const encodings::Encoding& encoding : encodings::kEncodings) {
+    const std::wstring quote = sample + L" (" + KV_WideFromAnsi(encoding.name) + L")";
+    WriteFileBytes(folder + "Books\\" + encoding.name + ".txt",
+                   encoding.encode(L"Orvane|" + quote + L"|about|" + quote + L" link|http://example.com/\r\n" +
+                                   quote + L"\r\n"));
+    quotes.push_back(encodings::Ansi(quote));
+  }
+  ASSERT_EQ(quotes[0], "Caf\xE9 \x93" "double\x94 \x97 5 \x80 (ANSI)") << "the Western code page";
+  auto which = [&](const std::string& text) {
+    for (size_t i = 0; i < quotes.size(); ++i) {
+      if (text.find(quotes[i]) != std::string::npos) return static_cast<int>(i);
+    }
+    return -1;
+  };
+
+  HWND form = StartOrvane();
+  ASSERT_TRUE(form) << "Orvane did not start with its portable settings";
+  std::vector<bool> shown(quotes.size(), false);
+  for (int press = 0; press < 80 && std::count(shown.begin(), shown.end(), false) > 0; ++press) {
+    PressShortcut(kPopupShortcut);
+    ASSERT_TRUE(PumpUntil([&] { return IsWindowVisible(form) != FALSE; }, 15000));
+    const std::string text = WindowText(ChildOfClass(form, "RichEdit20A"));
+    const int book = which(text);
+    ASSERT_GE(book, 0) << text;
+    EXPECT_EQ(text, quotes[book]);
+    EXPECT_EQ(WindowText(form), "Orvane - " + quotes[book]);
+    const std::vector<std::string> texts = ChildTexts(form);
+    EXPECT_NE(std::find(texts.begin(), texts.end(), quotes[book] + " link"), texts.end()) << text;
+    shown[book] = true;
+    PressShortcut(kPopupShortcut);
+    ASSERT_TRUE(PumpUntil([&] { return !IsWindowVisible(form); }, 15000));
+  }
+  EXPECT_EQ(std::count(shown.begin(), shown.end(), false), 0) << "a book never came";
+
+  HWND editor = nullptr, edit = nullptr;
+  ASSERT_TRUE(StartEditor(editor, edit)) << "error " << editorProcess.LastError();
+  std::vector<bool> pasted(quotes.size(), false);
+  for (int paste = 0; paste < 80 && std::count(pasted.begin(), pasted.end(), false) > 0; ++paste) {
+    SendMessageA(edit, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(""));
+    SetForegroundWindow(editor);
+    PumpUntil([&] { return GetForegroundWindow() == editor; }, 3000);
+    PressShortcut(kPasteShortcut);
+    if (!PumpUntil([&] { return which(WindowText(edit)) >= 0; }, 10000)) continue;  // went elsewhere
+    std::string text = WindowText(edit);
+    while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
+    EXPECT_EQ(text, quotes[which(text)]);
+    pasted[which(text)] = true;
+  }
+  EXPECT_EQ(std::count(pasted.begin(), pasted.end(), false), 0) << "a book was never pasted";
+  editorProcess.Kill();
+
+  ASSERT_TRUE(PostMessageA(form, WM_USER, 98, 99));
+  EXPECT_EQ(orvane.WaitExit(30000), 0u);
+  const std::string ini = ReadFileBytes(folder + "Orvane.ini");
+  EXPECT_NE(ini.find("MemoDisabledBooks.Lines=text:\"" + encodings::Ansi(off) + "$0D$0A\"\r\n"), std::string::npos)
+      << ini;
 }
