@@ -17,10 +17,11 @@
 //
 // Then one book of the largest count with non-ASCII text throughout (accented
 // letters, typographic quotes and dashes, the euro sign), saved as ANSI, as UTF-8
-// with and without its mark and as UTF-16 LE and BE: the reading modes' times,
-// "x ANSI" = the full load against the ANSI file's, GetQuote, and the peak working
-// set of a full load in a child process above one that reads nothing ("peak +MB",
-// "x book" = that against the book's own size).
+// with and without its mark and as UTF-16 LE and BE: the reading modes' times
+// ("x ANSI" = against the ANSI file's; the encodings take turns in each of several
+// rounds), GetQuote, and the peak working set of a full load in a child process
+// above one that reads nothing ("peak +MB", "x book" = that against the book's own
+// size).
 //
 // Then collections (XML) of a tenth as many quotes: the three reading modes'
 // times and each mode's peak working set, measured in a child process per
@@ -339,17 +340,17 @@ void HeaderLineLengths(const std::string& folder) {
   }
 }
 
-// Full, count-only and header-only reads of the same non-ASCII book in each encoding.
+// Full, count-only and header-only reads of the same non-ASCII book in each
+// encoding. The encodings take turns in every round, so that each sees the same
+// machine; times are the best of the rounds.
 void Encodings(const std::string& folder, int count) {
-  std::printf("\n%-12s %9s %9s %9s %7s %9s %9s %10s %9s %9s %7s\n", "encoding", "quotes", "file MB",
-              "full ms", "x ANSI", "count ms", "header ms", "GetQuote", "load MB", "peak +MB", "x book");
-  double ansiMs = 0;
+  const char* const kNames[] = {"ANSI", "UTF-8 mark", "UTF-8", "UTF-16 LE", "UTF-16 BE"};
+  const int kinds = static_cast<int>(sizeof kNames / sizeof kNames[0]);
+  std::vector<std::string> paths;
   std::vector<std::string> expected;
-  for (const char* encoding : {"ANSI", "UTF-8 mark", "UTF-8", "UTF-16 LE", "UTF-16 BE"}) {
-    const std::string path = folder + "\\encoded.txt";
+  for (const char* encoding : kNames) {
+    const std::string path = folder + "\\encoded_" + std::to_string(paths.size()) + ".txt";
     MakeEncodedBook(path, count, encoding);
-    const long long size = FileSize(path);
-    const int runs = count >= 1000000 ? 3 : 5;
     BookStore check;
     check.LoadQuoteFile(path.c_str(), true, true);
     std::vector<std::string> sample;
@@ -359,17 +360,28 @@ void Encodings(const std::string& folder, int count) {
       return;
     }
     if (expected.empty()) expected = sample;
-    check.ResetQuotes();
-    ReadAndSplit(path);  // warms the file cache
-    const double fullMs = BestMs(runs, [&] {
-      BookStore store;
-      store.LoadQuoteFile(path.c_str(), true, true);
-    });
-    if (ansiMs == 0) ansiMs = fullMs;
-    const double countMs = BestMs(runs, [&] {
-      BookStore store;
-      store.LoadQuoteFile(path.c_str(), false, true);
-    });
+    paths.push_back(path);
+  }
+  const int rounds = count >= 1000000 ? 5 : 7;
+  std::vector<double> fullMs(kinds, 1e30), countMs(kinds, 1e30);
+  for (int round = 0; round < rounds; ++round) {
+    for (int k = 0; k < kinds; ++k) {
+      const char* path = paths[k].c_str();
+      fullMs[k] = std::min(fullMs[k], BestMs(1, [&] {
+                             BookStore store;
+                             store.LoadQuoteFile(path, true, true);
+                           }));
+      countMs[k] = std::min(countMs[k], BestMs(1, [&] {
+                              BookStore store;
+                              store.LoadQuoteFile(path, false, true);
+                            }));
+    }
+  }
+  std::printf("\n%-12s %9s %9s %9s %7s %9s %7s %9s %10s %9s %9s %7s\n", "encoding", "quotes", "file MB",
+              "full ms", "x ANSI", "count ms", "x ANSI", "header ms", "GetQuote", "load MB", "peak +MB",
+              "x book");
+  for (int k = 0; k < kinds; ++k) {
+    const std::string& path = paths[k];
     const double headerMs = BestMs(20, [&] {
       BookStore store;
       store.LoadQuoteFile(path.c_str(), false, false);
@@ -385,14 +397,14 @@ void Encodings(const std::string& folder, int count) {
       for (int i = 0; i < draws; ++i) sink += store.GetQuote(static_cast<int>(pick.Random() % count)).size();
     });
     store.ResetQuotes();
-    const double fileMb = static_cast<double>(size) / (1024.0 * 1024.0);
+    const double fileMb = static_cast<double>(FileSize(path)) / (1024.0 * 1024.0);
     const double peak = PeakMb(path, 3) - PeakMb(path, 0);
-    std::printf("%-12s %9d %9.1f %9.2f %7.2f %9.2f %9.3f %7.0f ns %9.1f %9.1f %7.2f%s\n", encoding, count,
-                fileMb, fullMs, fullMs / ansiMs, countMs, headerMs, getMs * 1e6 / draws,
-                static_cast<double>(after - before) / (1024.0 * 1024.0), peak, peak / fileMb,
-                sink == 0 ? "!" : "");
-    DeleteFileA(path.c_str());
+    std::printf("%-12s %9d %9.1f %9.2f %7.2f %9.2f %7.2f %9.3f %7.0f ns %9.1f %9.1f %7.2f%s\n", kNames[k], count,
+                fileMb, fullMs[k], fullMs[k] / fullMs[0], countMs[k], countMs[k] / countMs[0], headerMs,
+                getMs * 1e6 / draws, static_cast<double>(after - before) / (1024.0 * 1024.0), peak,
+                peak / fileMb, sink == 0 ? "!" : "");
   }
+  for (const std::string& path : paths) DeleteFileA(path.c_str());
 }
 
 }  // namespace

@@ -166,10 +166,12 @@ bool TextFileReader::Fill() {
       if (left < static_cast<long long>(want)) want = static_cast<size_t>(left) + 1;
     }
     if (capacity_ < want) {
-      buffer_.reset(new char[want]);
+      // Room in front for the bytes of a character cut by the last block.
+      buffer_.reset(new char[KV_TextDecoder::kHeadroom + want]);
       capacity_ = want;
     }
-    const size_t got = std::fread(buffer_.get(), 1, want, file_);
+    char* const block = buffer_.get() + KV_TextDecoder::kHeadroom;
+    const size_t got = std::fread(block, 1, want, file_);
     readSoFar_ += static_cast<long long>(got);
     // The large reads only once a read came back full: a small book never asks
     // for them just to find the end of the file.
@@ -183,7 +185,7 @@ bool TextFileReader::Fill() {
       if (std::ferror(file_)) failed_ = true;
       text = decoder_.Decode(nullptr, 0, true);  // a character cut by the end
     } else {
-      text = decoder_.Decode(buffer_.get(), got, false);
+      text = decoder_.Decode(block, got, false, KV_TextDecoder::kHeadroom);
     }
     if (decoder_.TakeRestart()) {
       // Not UTF-8 after all: everything again, as ANSI.

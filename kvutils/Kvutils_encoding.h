@@ -67,6 +67,11 @@ class KV_TextDecoder {
   // the next call; it may point into `bytes` when they pass unchanged, and may be
   // empty while a character cut at the end waits for the bytes that complete it.
   std::string_view Decode(const char* bytes, size_t size, bool last);
+  // The same for bytes with `headroom` writable bytes in front of them, where the
+  // bytes of a cut character kept from the last piece go (at most 3) instead of
+  // into a copy of the whole piece.
+  static constexpr size_t kHeadroom = 4;
+  std::string_view Decode(char* bytes, size_t size, bool last, size_t headroom);
   // The same as UTF-16 code units appended to `units`. False when the text is
   // ANSI, or an unmarked text proved to be: its bytes from the first one on are the
   // text, and what this gave before is void.
@@ -87,12 +92,14 @@ class KV_TextDecoder {
  private:
   enum class State { Mark, Ansi, Utf8, Utf8Unmarked, Utf16Le, Utf16Be };
 
+  // `room`: the piece's first byte, with kHeadroom writable bytes before it; or null.
+  std::string_view DecodePiece(const char* bytes, size_t size, bool last, char* room);
   // Judges the mark from the bytes seen; false while they are too few to tell.
   bool JudgeMark(const unsigned char*& p, const unsigned char* end, bool last);
   // The bytes to decode: pending ones in front of the piece, the mark judged.
   // False while the mark cannot be told yet.
   bool Begin(const unsigned char*& p, const unsigned char*& end, const char* bytes, size_t size,
-             bool last);
+             bool last, char* room = nullptr);
   // Decodes into the sink. An unmarked text that proves ANSI leaves rawFrom_ at
   // the bytes that pass unchanged from there on; bytes of a cut character go to
   // pending_.

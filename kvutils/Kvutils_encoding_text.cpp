@@ -15,12 +15,24 @@ inline bool EightAscii(const unsigned char* p) {
   return (word & 0x8080808080808080ULL) == 0;
 }
 
-// True when the 8 bytes at `p` are all below 0x80 and none is 0x1A.
-inline bool EightAsciiNoCtrlZ(const unsigned char* p) {
+// How many of the 8 bytes at `p` are ASCII before the first that is not (or is
+// 0x1A, with `ctrlZ`): 8 when all are.
+inline int AsciiPrefix(const unsigned char* p, bool ctrlZ) {
+  // The bytes in little-endian order, so that the lowest flag is the first byte's.
   unsigned long long word;
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_BIG_ENDIAN__
+  word = 0;
+  for (int i = 7; i >= 0; --i) word = (word << 8) | p[i];
+#else
   std::memcpy(&word, p, sizeof word);
-  const unsigned long long z = word ^ 0x1A1A1A1A1A1A1A1AULL;  // a zero byte where 0x1A was
-  return ((word | ((z - 0x0101010101010101ULL) & ~z)) & 0x8080808080808080ULL) == 0;
+#endif
+  unsigned long long special = word & 0x8080808080808080ULL;
+  if (ctrlZ) {
+    // A zero byte where 0x1A was; the lowest flag of this test is exact.
+    const unsigned long long z = word ^ 0x1A1A1A1A1A1A1A1AULL;
+    special |= (z - 0x0101010101010101ULL) & ~z & 0x8080808080808080ULL;
+  }
+  return special == 0 ? 8 : __builtin_ctzll(special) / 8;
 }
 
 bool AllAscii(const unsigned char* p, size_t size) {
@@ -137,6 +149,8 @@ namespace {
 
 // Where decoded characters go: UTF-16 code units, or ANSI bytes straight through
 // a single-byte code page's table.
+// Ascii8 takes `count` (up to 8) ASCII bytes of the 8 at `p`; the sink has room
+// for all 8.
 struct UnitSink {
   wchar_t* u;
   void Unit(wchar_t c) { *u++ = c; }
@@ -144,9 +158,9 @@ struct UnitSink {
     *u++ = high;
     *u++ = low;
   }
-  void Ascii8(const unsigned char* p) {
-    for (int i = 0; i < 8; ++i) u[i] = p[i];
-    u += 8;
+  void Ascii8(const unsigned char* p, int count) {
+    for (int i = 0; i < count; ++i) u[i] = p[i];
+    u += count;
   }
 };
 
@@ -158,27 +172,32 @@ struct ByteSink {
     const wchar_t pair[2] = {high, low};
     o += KV_AnsiFromUtf16(pair, 2, o);
   }
-  void Ascii8(const unsigned char* p) {
+  void Ascii8(const unsigned char* p, int count) {
     std::memcpy(o, p, 8);
-    o += 8;
+    o += count;
   }
 };
 
 }  // namespace
 
 template <class Sink>
-void KV_TextDecoder::DecodeUtf8(const unsigned char* p, const unsigned char* end, bool last, Sink& sink) {
+void KV_TextDecoder::DecodeUtf8(const unsigned char* p, const unsigned char* end, bool last, Sink& out) {
+  // Locals only in the loop: a store through the sink's char pointer could touch
+  // any member, and would make the compiler read them again after each one.
+  Sink sink = out;
+  const bool ctrlZ = endAtCtrlZ_;
   bool multiByte = false;
   while (p < end) {
+    // ASCII eight bytes at a time, up to the first byte that is not.
+    if (end - p >= 8) {
+      const int ascii = AsciiPrefix(p, ctrlZ);
+      sink.Ascii8(p, ascii);
+      p += ascii;
+      if (ascii == 8) continue;
+    }
     const unsigned char lead = *p;
     if (lead < 0x80) {
-      // Runs of ASCII eight bytes at a time, else one.
-      if (end - p >= 8 && (endAtCtrlZ_ ? EightAsciiNoCtrlZ(p) : EightAscii(p))) {
-        sink.Ascii8(p);
-        p += 8;
-        continue;
-      }
-      if (lead == 0x1A && endAtCtrlZ_) {
+      if (lead == 0x1A && ctrlZ) {
         ended_ = true;
         break;
       }
@@ -247,15 +266,19 @@ void KV_TextDecoder::DecodeUtf8(const unsigned char* p, const unsigned char* end
     p += good > 0 ? good : 1;
   }
   if (multiByte) multiByteSeen_ = true;
+  out = sink;
 }
 
 template <class Sink>
-void KV_TextDecoder::DecodeUtf16(const unsigned char* p, const unsigned char* end, bool last, Sink& sink) {
+void KV_TextDecoder::DecodeUtf16(const unsigned char* p, const unsigned char* end, bool last, Sink& out) {
+  Sink sink = out;  // locals only in the loop (see DecodeUtf8)
+  const bool ctrlZ = endAtCtrlZ_;
   const bool little = state_ == State::Utf16Le;
   while (end - p >= 2) {
     const wchar_t c = static_cast<wchar_t>(little ? (p[0] | (p[1] << 8)) : ((p[0] << 8) | p[1]));
-    if (c == 0x1A && endAtCtrlZ_) {
+    if (c == 0x1A && ctrlZ) {
       ended_ = true;
+      out = sink;
       return;
     }
     if (c >= 0xD800 && c <= 0xDBFF) {
@@ -286,6 +309,7 @@ void KV_TextDecoder::DecodeUtf16(const unsigned char* p, const unsigned char* en
       std::memcpy(pending_, p, pendingSize_);
     }
   }
+  out = sink;
 }
 
 template <class Sink>
@@ -298,11 +322,16 @@ void KV_TextDecoder::DecodeInto(const unsigned char* p, const unsigned char* end
 }
 
 bool KV_TextDecoder::Begin(const unsigned char*& p, const unsigned char*& end, const char* bytes,
-                           size_t size, bool last) {
+                           size_t size, bool last, char* room) {
   p = reinterpret_cast<const unsigned char*>(bytes);
   end = p + size;
-  // Bytes kept from the last piece go in front of this one.
-  if (pendingSize_ > 0) {
+  // Bytes kept from the last piece go in front of this one: into the room before
+  // it, else into a copy of it.
+  if (pendingSize_ > 0 && room != nullptr) {
+    std::memcpy(room - pendingSize_, pending_, pendingSize_);
+    p = reinterpret_cast<const unsigned char*>(room - pendingSize_);
+    pendingSize_ = 0;
+  } else if (pendingSize_ > 0) {
     scratch_.resize(pendingSize_ + size);
     std::memcpy(scratch_.data(), pending_, pendingSize_);
     if (size > 0) std::memcpy(scratch_.data() + pendingSize_, bytes, size);
@@ -320,10 +349,18 @@ bool KV_TextDecoder::Begin(const unsigned char*& p, const unsigned char*& end, c
 }
 
 std::string_view KV_TextDecoder::Decode(const char* bytes, size_t size, bool last) {
+  return DecodePiece(bytes, size, last, nullptr);
+}
+
+std::string_view KV_TextDecoder::Decode(char* bytes, size_t size, bool last, size_t headroom) {
+  return DecodePiece(bytes, size, last, headroom >= kHeadroom ? bytes : nullptr);
+}
+
+std::string_view KV_TextDecoder::DecodePiece(const char* bytes, size_t size, bool last, char* room) {
   if (ended_) return std::string_view();
   const unsigned char* p;
   const unsigned char* end;
-  if (!Begin(p, end, bytes, size, last)) return std::string_view();
+  if (!Begin(p, end, bytes, size, last, room)) return std::string_view();
   const size_t count = static_cast<size_t>(end - p);
   const bool ascii = (state_ == State::Utf8 || state_ == State::Utf8Unmarked) && AllAscii(p, count);
   if (state_ == State::Ansi || ascii) {
