@@ -109,6 +109,8 @@ class KV_TextDecoder {
   void DecodeUtf8(const unsigned char* p, const unsigned char* end, bool last, Sink& sink);
   template <class Sink>
   void DecodeUtf16(const unsigned char* p, const unsigned char* end, bool last, Sink& sink);
+  template <bool Little, class Sink>
+  void DecodeUtf16In(const unsigned char* p, const unsigned char* end, bool last, Sink& sink);
   void Reserve(size_t bytes);
 
   bool endAtCtrlZ_;

@@ -269,14 +269,37 @@ void KV_TextDecoder::DecodeUtf8(const unsigned char* p, const unsigned char* end
   out = sink;
 }
 
+namespace {
+
+template <bool Little>
+inline wchar_t Utf16Unit(const unsigned char* p) {
+  return static_cast<wchar_t>(Little ? (p[0] | (p[1] << 8)) : ((p[0] << 8) | p[1]));
+}
+
+}  // namespace
+
 template <class Sink>
-void KV_TextDecoder::DecodeUtf16(const unsigned char* p, const unsigned char* end, bool last, Sink& out) {
+void KV_TextDecoder::DecodeUtf16(const unsigned char* p, const unsigned char* end, bool last, Sink& sink) {
+  if (state_ == State::Utf16Le) {
+    DecodeUtf16In<true>(p, end, last, sink);
+  } else {
+    DecodeUtf16In<false>(p, end, last, sink);
+  }
+}
+
+template <bool Little, class Sink>
+void KV_TextDecoder::DecodeUtf16In(const unsigned char* p, const unsigned char* end, bool last, Sink& out) {
   Sink sink = out;  // locals only in the loop (see DecodeUtf8)
   const bool ctrlZ = endAtCtrlZ_;
-  const bool little = state_ == State::Utf16Le;
   while (end - p >= 2) {
-    const wchar_t c = static_cast<wchar_t>(little ? (p[0] | (p[1] << 8)) : ((p[0] << 8) | p[1]));
-    if (c == 0x1A && ctrlZ) {
+    const wchar_t c = Utf16Unit<Little>(p);
+    // Most characters are neither surrogates nor the end of the text.
+    if (c < 0xD800 && (c != 0x1A || !ctrlZ)) {
+      sink.Unit(c);
+      p += 2;
+      continue;
+    }
+    if (c == 0x1A) {
       ended_ = true;
       out = sink;
       return;
@@ -288,7 +311,7 @@ void KV_TextDecoder::DecodeUtf16(const unsigned char* p, const unsigned char* en
         p += 2;
         continue;
       }
-      const wchar_t low = static_cast<wchar_t>(little ? (p[2] | (p[3] << 8)) : ((p[2] << 8) | p[3]));
+      const wchar_t low = Utf16Unit<Little>(p + 2);
       if (low >= 0xDC00 && low <= 0xDFFF) {
         sink.Pair(c, low);
         p += 4;
@@ -298,7 +321,7 @@ void KV_TextDecoder::DecodeUtf16(const unsigned char* p, const unsigned char* en
       }
       continue;
     }
-    sink.Unit((c >= 0xDC00 && c <= 0xDFFF) ? kReplacement : c);
+    sink.Unit(c <= 0xDFFF ? kReplacement : c);
     p += 2;
   }
   if (p < end) {
