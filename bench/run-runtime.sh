@@ -5,8 +5,9 @@
 # settings files of 100,000 sections and of 100,000 keys in one section), where the
 # start-up goes, the first pop-up, pop-up latency with 10 and 1,000,000 quotes and
 # with one quote of 100 B to 100 MB.
-#   bench/run-runtime.sh [build folder] [start-up runs | books] [pop-ups per size]
-# ("books" measures only the pop-up with 1, 500 and 5,000 books.)
+#   bench/run-runtime.sh [build folder] [start-up runs | books | encodings] [pop-ups per size]
+# ("books" measures only the pop-up with 1, 500 and 5,000 books; "encodings" only the
+# pop-up from a book of 10 and of 1,000,000 non-ASCII quotes in ANSI, UTF-8, UTF-16.)
 # The build folder defaults to build/runtime-bench (its own Wine prefix, so a test
 # run in another build folder is not disturbed).
 set -euo pipefail

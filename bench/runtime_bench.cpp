@@ -15,13 +15,15 @@
 // - the first pop-up after a start (what was left for it), and the pop-up latency
 //   with 10 quotes and with 1,000,000 quotes loaded, and with one quote of 100 B,
 //   4 KB, 64 KB and 100 MB, and with 1, 500 and 5,000 books ("books" measures only
-//   that).
+//   that); "encodings" measures only the pop-up from a book of 10 and of 1,000,000
+//   quotes of non-ASCII text saved as ANSI, UTF-8 and UTF-16.
 #include <windows.h>
 #include <psapi.h>
 #include <shlobj.h>
 
 #include <algorithm>
 #include <cstdio>
+#include <cwchar>
 #include <cstdlib>
 #include <map>
 #include <sstream>
@@ -287,6 +289,67 @@ std::vector<BookCountFigure> PopUpByBookCount(const std::string& base, const std
   return figures;
 }
 
+// The text in the ANSI code page, as UTF-8 with its mark, or as UTF-16 LE with its mark.
+std::string Encoded(const std::wstring& text, const std::string& encoding) {
+  if (encoding == "UTF-16 LE") {
+    std::string out = "\xFF\xFE";
+    out.append(reinterpret_cast<const char*>(text.data()), text.size() * sizeof(wchar_t));
+    return out;
+  }
+  const UINT page = encoding == "ANSI" ? CP_ACP : CP_UTF8;
+  const int n = WideCharToMultiByte(page, 0, text.data(), static_cast<int>(text.size()), nullptr, 0,
+                                    nullptr, nullptr);
+  std::string out(static_cast<size_t>(n > 0 ? n : 0), '\0');
+  if (n > 0) WideCharToMultiByte(page, 0, text.data(), static_cast<int>(text.size()), &out[0], n, nullptr, nullptr);
+  return encoding == "UTF-8" ? "\xEF\xBB\xBF" + out : out;
+}
+
+// Pop-up latency from one book of `quotes` quotes of non-ASCII text in each encoding.
+struct EncodingFigure {
+  std::string encoding;
+  long long quotes;
+  double mb, ms;
+};
+
+std::vector<EncodingFigure> PopUpByEncoding(const std::string& base, const std::string& exe, int popups) {
+  std::vector<EncodingFigure> figures;
+  for (long long quotes : {10LL, 1000000LL}) {
+    for (const char* encoding : {"ANSI", "UTF-8", "UTF-16 LE"}) {
+      const std::string folder = base + "_enc\\";
+      MakeProgramFolder(folder, exe, 0, 0);
+      std::wstring text = L"Orvane|Caf\x00e9 \x201c" L"Bench\x201d|Generated|Site|\r\n";
+      for (long long q = 0; q < quotes; ++q) {
+        wchar_t line[160];
+        std::swprintf(line, 160, L"Quote %08lld: caf\x00e9, na\x00efve \x201cwisdom\x201d \x2014 worth 5 \x20ac, %ls.\r\n",
+                      q, (q % 2) ? L"every single day" : L"now and then");
+        text += line;
+      }
+      const std::string bytes = Encoded(text, encoding);
+      WriteFileBytes(folder + "Books\\Book.txt", bytes);
+      figures.push_back({encoding, quotes, static_cast<double>(bytes.size()) / 1048576.0,
+                         PopUpLatency(folder, popups)});
+      RemoveTree(folder);
+    }
+  }
+  return figures;
+}
+
+// True when every figure was measured.
+bool PrintEncodings(const std::vector<EncodingFigure>& figures, int popups) {
+  std::printf("\nPop-up latency from one book of non-ASCII quotes by its encoding (median of %d, after the first)\n",
+              popups);
+  bool ok = !figures.empty();
+  for (const EncodingFigure& figure : figures) {
+    double ansi = 0;
+    for (const EncodingFigure& other : figures)
+      if (other.quotes == figure.quotes && other.encoding == "ANSI") ansi = other.ms;
+    std::printf("  %9lld quotes, %-9s (%6.1f MB)   %8.1f ms   %.2fx ANSI\n", figure.quotes,
+                figure.encoding.c_str(), figure.mb, figure.ms, ansi > 0 ? figure.ms / ansi : 0);
+    ok = ok && figure.ms > 0;
+  }
+  return ok;
+}
+
 // True when every figure was measured.
 bool PrintBookCounts(const std::vector<BookCountFigure>& figures, int popups) {
   std::printf("\nPop-up latency by the number of books, four quotes each (median of %d, after the first)\n",
@@ -398,6 +461,9 @@ int main(int argc, char** argv) {
   // "books" in place of the start-up runs: only the pop-up by the number of books.
   if (argc > 4 && std::string(argv[4]) == "books") {
     return PrintBookCounts(PopUpByBookCount(base, orvane, popups), popups) ? 0 : 1;
+  }
+  if (argc > 4 && std::string(argv[4]) == "encodings") {
+    return PrintEncodings(PopUpByEncoding(base, orvane, popups), popups) ? 0 : 1;
   }
   char self[MAX_PATH] = "";
   GetModuleFileNameA(nullptr, self, MAX_PATH);
