@@ -235,6 +235,7 @@ TEST_F(SettingsAtStartUp, UnicodeSettingsFileNamesBooksAndFiles) {
   const std::wstring wideFolder = KV_WideFromAnsi(folder);
   const std::wstring outside = wideFolder + L"\x0417\x0432\x0443\x043a";  // Cyrillic
   ASSERT_TRUE(CreateDirectoryW(outside.c_str(), nullptr));
+  if (!HasShortName(outside)) GTEST_SKIP() << kNoShortNames;
   ASSERT_TRUE(WriteWideFile(outside + L"\\ding.wav", "RIFF sound"));
   ASSERT_TRUE(WriteWideFile(outside + L"\\\x0422\x0435\x043c\x0430.skn", "[Colors]\r\nWindow=#FF0000\r\n"));
   const std::wstring text =

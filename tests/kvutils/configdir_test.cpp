@@ -236,6 +236,8 @@ TEST_F(ConfigDir, FolderOutsideTheCodePageUsedByItsShortName) {
                                   "\xFF\xFE" + encodings::Utf16(L"CONFIGDIR=" + named + L"\r\n", true)}) {
     WriteConfig(file);
     std::string unusable = "junk";
+    CreateDirectoryW(named.substr(0, named.rfind(L'\\')).c_str(), nullptr);
+    if (!HasShortName(named.substr(0, named.rfind(L'\\')))) GTEST_SKIP() << kNoShortNames;
     std::string folder;
     EXPECT_TRUE(KV_GetConfigDirectory(program, folder, true, "Orvane", "Veldmark\\Orvane", portable,
                                       &unusable));
